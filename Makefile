@@ -1,0 +1,48 @@
+# Top-level commands: `make demo` and `make test` do all the set-up on a fresh Debian machine.
+# Other targets: build, asan, bench, clean, deps.
+
+PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev \
+            libbenchmark-dev hershey-fonts-data console-setup-linux xvfb xauth xdotool \
+            x11-apps imagemagick
+JOBS ?= $(shell nproc)
+SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+
+.PHONY: all deps configure build asan test demo bench clean
+
+all: build
+
+# Install the Debian packages that are missing (as root, or through sudo).
+deps:
+	@missing=""; for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  $(SUDO) apt-get update -qq && \
+	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
+	fi
+
+configure: deps
+	cmake --preset default
+
+build: configure
+	cmake --build --preset default -j $(JOBS)
+
+asan: deps
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS)
+
+# Every test: the normal build (end-to-end test included), then the sanitizer build.
+test: build asan
+	ctest --preset default -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
+
+# The English edition on the in-process simulated control unit, in a window.
+demo: build
+	./build/ovi27/ovi27-demo
+
+bench: build
+	@for b in build/bench/*/bench_*; do [ -x "$$b" ] && { echo "== $$b"; "$$b" || exit 1; }; done; true
+
+clean:
+	rm -rf build build-asan

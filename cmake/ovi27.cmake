@@ -1,0 +1,70 @@
+# Helpers that put the executables together: every piece is an object library, and each
+# executable links the backends it needs (the platform services are chosen at link time).
+
+# ovi27_objects(<name> <dir> [LIBS ...]): an object library of every .cpp directly in <dir>
+# (an empty interface library while the folder has no sources yet).
+function(ovi27_objects name dir)
+  cmake_parse_arguments(O "" "" "LIBS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  list(FILTER srcs EXCLUDE REGEX "/entry\\.cpp$")
+  if(srcs)
+    add_library(${name} OBJECT ${srcs})
+    if(O_LIBS)
+      target_link_libraries(${name} PUBLIC ${O_LIBS})
+    endif()
+  else()
+    add_library(${name} INTERFACE)
+    if(O_LIBS)
+      target_link_libraries(${name} INTERFACE ${O_LIBS})
+    endif()
+  endif()
+endfunction()
+
+# The system's own code with one edition's texts.
+function(ovi27_system_libs out edition)
+  set(${out} ovi27_main comuni seriale texts_${edition} PARENT_SCOPE)
+endfunction()
+
+# ovi27_program(<target> EDITION en|it|fr UART tty|simuart|<object lib> SCREEN sdl|headless
+#               SOURCES ...)
+function(ovi27_program target)
+  cmake_parse_arguments(P "" "EDITION;UART;SCREEN" "SOURCES;LIBS" ${ARGN})
+  add_executable(${target} ${P_SOURCES})
+  ovi27_system_libs(sys ${P_EDITION})
+  if(TARGET uart_${P_UART})
+    set(uart uart_${P_UART})
+  else()
+    set(uart ${P_UART})
+  endif()
+  target_link_libraries(${target} PRIVATE ${sys} ${uart} plat_${P_SCREEN} plat_core ${P_LIBS})
+  if(P_UART STREQUAL "simuart")
+    target_link_libraries(${target} PRIVATE sim_unit)
+  endif()
+endfunction()
+
+# ovi27_test(<name> SOURCES ... [SYSTEM] [LIBS ...]): a GoogleTest binary on the headless
+# backend. SYSTEM links the whole system (English texts) with the simulated UART and unit.
+function(ovi27_test name)
+  cmake_parse_arguments(T "SYSTEM" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main
+                        plat_headless plat_core ${T_LIBS})
+  if(T_SYSTEM)
+    ovi27_system_libs(sys en)
+    target_link_libraries(${name} PRIVATE ${sys} uart_simuart sim_unit)
+  endif()
+  target_compile_definitions(${name} PRIVATE OVI27_TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output")
+  include(GoogleTest)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+                       PROPERTIES LABELS "${T_LABELS}"
+                       WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+endfunction()
+
+# Every folder below tests/ and bench/ with a CMakeLists.txt of its own.
+function(ovi27_add_children dir)
+  file(GLOB children CONFIGURE_DEPENDS ${dir}/*/CMakeLists.txt)
+  foreach(child ${children})
+    get_filename_component(d ${child} DIRECTORY)
+    add_subdirectory(${d})
+  endforeach()
+endfunction()

@@ -1,0 +1,24 @@
+// The link with the control unit (frames, waits, retries, failure screens) and the helpers the
+// screens share: the outline box, the parameter-file transfer and the file browser.
+#pragma once
+
+#include <cstdint>
+
+// Link globals.
+extern uint8_t recived_byte;    // data byte of the last read (high byte of a two-byte read)
+extern uint8_t recived_byte_l;  // low byte of a two-byte read
+extern int16_t num_timeout;     // time-outs counted in the current exchange
+extern int16_t pressed;         // 1 when the last wait ended because a key was waiting
+extern uint32_t hw_ver;         // the unit's hardware version, 0 when not obtained
+
+uint8_t AspettaCaratteri(int16_t n_caratteri);
+void Connessione(int8_t cliente);
+void Disconnessione(void);
+uint8_t RiceviDatoGenerale(uint8_t comando, int8_t si_address, uint8_t address, int8_t due_byte);
+uint8_t MandaComandoGenerale(uint8_t comando, int8_t si_dato, uint8_t value, int8_t due_byte,
+                             uint8_t byte_alto);
+int MessaggioError(const char* s);
+int TimeOutScreen(void);
+
+void ContornaTesto(const char* s, int16_t color, int16_t x_justify, int16_t y_justify, int16_t x,
+                   int16_t y);

@@ -1,0 +1,27 @@
+// Serial line driver, program side: buffers, settings, port search, queueing and taking bytes,
+// the running checksum and the coarse time-out.
+#pragma once
+
+#include <cstdint>
+
+extern int16_t errore_ricezione;  // sticky receive error flags: 1 framing, 2 overrun, 4 lost
+
+uint8_t InitBuf(int16_t dimt, int16_t dimr);
+void SetRcIntEnable(void);
+void ResetRcIntEnable(void);
+void SetTxIntEnable(void);
+void ResetTxIntEnable(void);
+uint8_t LunghezzaDati(uint8_t lung);
+uint8_t SetBaudRate(int16_t baud);
+uint8_t InitPorta(void);
+uint8_t TrasmCar(uint8_t ch);
+uint8_t ReciveCar(uint8_t* ch);
+int16_t NumCarT(void);
+int16_t NumCarR(void);
+void ResBufT(void);
+void ResBufR(void);
+void AzzeraCheckSum(void);
+uint8_t CheckSum(void);
+void InitTimeOut(uint8_t tempo_massimo);
+uint8_t TimeOutCheck(void);
+void EndComunication(void);

@@ -1,0 +1,46 @@
+// The main module's globals and screens: start-up, main menu, screen saving, menus and value
+// entry, live data, and the screens the menu opens.
+#pragma once
+
+#include <cstdint>
+
+// Start-up globals.
+extern uint8_t tipo_tps;
+extern uint8_t tipo_accensione;
+extern uint8_t isteresi_bosch;
+extern const char* video;  // directory the graphics driver and fonts come from
+extern int8_t cliente;     // the tool's customer code
+
+// The program: start-up, main-menu loop and shutdown; main() calls it and returns its status.
+int ovi27_main(void);
+
+void DisegnaMenuIniziale(void);
+int MessaggioErrore(const char* s);
+void StampaStringa(const char* s);
+void ChiediHWV(void);
+
+// Screen saving.
+void save_screen(void* buf[4]);
+void restore_screen(void* buf[4]);
+
+// Menus and value entry.
+extern char dato[8];
+extern char buffer_stringhe[6][51];
+extern uint8_t cont;
+uint8_t GestioneItem(uint8_t n_item, uint8_t punt_item, char (*buffer)[51], const char* title,
+                     uint16_t spazio);
+uint8_t ChiediValore(const char* title, const char* range, int8_t virgola, int8_t negativo,
+                     int8_t si_clear, uint16_t x, uint16_t y);
+void ConvertiValore(uint8_t value, uint8_t segno, const char* unita);
+void ConvertiAnalogico(uint8_t value);
+
+// Live data.
+extern uint8_t pseudo_default;
+extern uint8_t lambda_square_old;
+extern uint8_t tps_square_old;
+extern uint8_t barra_giri_old;
+int16_t VisualizzazioneParametri(void);
+void ScriviParametro(int16_t indice, uint8_t* buffer, int8_t flag_dati, uint8_t old_data);
+void BarraTPS(int8_t flag_dati);
+uint16_t ConversioneGiri(uint8_t digitale, uint8_t n_cil);
+float ConversioneDigitaleAnalogica(uint8_t digitale);

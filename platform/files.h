@@ -1,0 +1,29 @@
+// The few current-directory file operations the screens need, so that they never reach for the
+// operating system directly.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+// Create a new empty file; fails (result 1) if it already exists, with *exists set to 1, or for
+// any other reason with *exists set to 0. On success the file is created and closed: result 0.
+int file_create_new(const char* name, int* exists);
+int file_exists(const char* name);  // 1 when an entry of that name exists, else 0
+int file_remove(const char* name);  // 0 removed, 1 not removed
+FILE* file_open(const char* name, const char* mode);  // fopen in the current directory
+
+// Current directory, at most size - 1 characters; 0 ok, 1 failed or too long.
+int current_directory(char* buf, int size);
+
+// Directory search of the current directory, every kind of entry included.
+enum { FA_RDONLY = 0x01, FA_HIDDEN = 0x02, FA_SYSTEM = 0x04, FA_DIREC = 0x10, FA_ARCH = 0x20 };
+struct dir_entry {
+    char name[256];
+    uint8_t attrib;  // FA_DIREC for a directory, FA_ARCH for a file, FA_RDONLY when not writable
+    uint32_t size;
+};
+// Start a search of the current directory: 0 and the first entry, 1 when there is none.
+// Entries come in the directory's order; "." and ".." are included, as a DOS search gives them.
+int dir_first(struct dir_entry* entry);
+int dir_next(struct dir_entry* entry);  // 0 and the next entry, 1 at the end (search released)
+void dir_end(void);                     // release a search left before its end
