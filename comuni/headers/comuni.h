@@ -20,5 +20,12 @@ uint8_t MandaComandoGenerale(uint8_t comando, int8_t si_dato, uint8_t value, int
 int MessaggioError(const char* s);
 int TimeOutScreen(void);
 
+// Start-up support. While keys are held the link's waits leave the keyboard alone (keys typed
+// meanwhile stay for the main menu; a close request still ends a hung exchange); returns the
+// previous setting. While TimeOutSuTesto is on, a given-up read or write shows its time-out
+// message on the text screen, graphics not being started yet.
+int8_t TrattieniTasti(int8_t si_trattieni);
+void TimeOutSuTesto(int8_t si_testo);
+
 void ContornaTesto(const char* s, int16_t color, int16_t x_justify, int16_t y_justify, int16_t x,
                    int16_t y);

@@ -1,0 +1,277 @@
+// The link with the control unit: the timed wait, connection and disconnection, the generic read
+// and write, the link globals and the link's two failure screens (text box and time-out screen).
+#include <cstdlib>
+
+#include "comuni/headers/comuni.h"
+#include "library/seriale.h"
+#include "ovi27_config.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/graphics.h"
+#include "platform/lifecycle.h"
+
+uint8_t recived_byte = 0;
+uint8_t recived_byte_l = 0;
+int16_t num_timeout = 0;
+int16_t pressed = 0;
+uint32_t hw_ver = 0;
+
+#define ACK 0x82
+#define BUSY 0x7C
+
+// The second code accepted at connection besides the tool's own.
+static const uint8_t codice_universale = (uint8_t)(OVI27_UNIVERSAL_CODE);
+
+// While set, the waits leave the keyboard alone: start-up holds the keys typed meanwhile for
+// the main menu, and the connection, the hardware-version request and the disconnection would
+// otherwise never end with a key waiting (they do not look at `pressed`).
+static int8_t tasti_trattenuti = 0;
+// While set, a read or write given up shows its time-out message on the text screen.
+static int8_t timeout_su_testo = 0;
+
+int8_t TrattieniTasti(int8_t si_trattieni)
+{
+    int8_t prima = tasti_trattenuti;
+    tasti_trattenuti = si_trattieni;
+    return prima;
+}
+
+void TimeOutSuTesto(int8_t si_testo)
+{
+    timeout_su_testo = si_testo;
+}
+
+// What ends a wait early: a key waiting, or the user closing the window (which is then handled
+// like a key left for the caller: the quit runs at the caller's next key read).
+static int TastoInAttesa(void)
+{
+    if (tasti_trattenuti)
+        return 0;
+    return kbhit() || quit_requested();
+}
+
+// With the keys held nothing but a close request can end an exchange with a unit that answers
+// busy forever, and there is no screen around to leave: quit at once.
+static void ControllaUscita(void)
+{
+    if (tasti_trattenuti)
+        quit_if_requested();
+}
+
+static void ScartaRicevuti(void)
+{
+    uint8_t b;
+    while (NumCarR() > 0)
+        ReciveCar(&b);
+}
+
+uint8_t AspettaCaratteri(int16_t n_caratteri)
+{
+    int16_t cont_timeout;
+
+    pressed = 0;
+    while (NumCarT() != 0)
+        cpu_idle();
+    cont_timeout = (int16_t)(2 * n_caratteri + 25);
+    for (;;) {
+        if (NumCarR() >= n_caratteri)
+            break;
+        if (--cont_timeout == 0)
+            break;
+        if (TastoInAttesa())
+            break;
+        delay(1);
+    }
+    if (TastoInAttesa()) {
+        pressed = 1;
+        return 1;
+    }
+    if (cont_timeout == 0) {
+        num_timeout++;
+        return 1;
+    }
+    return 0;
+}
+
+// The end of a read or write: nothing when a key stopped it, the time-out screen when the unit
+// was given up.
+static uint8_t EsitoScambio(uint8_t riuscito)
+{
+    if (pressed)
+        return 1;
+    if (num_timeout > 20) {
+        TimeOutScreen();
+        return 1;
+    }
+    return riuscito ? 0 : 1;
+}
+
+uint8_t RiceviDatoGenerale(uint8_t comando, int8_t si_address, uint8_t address, int8_t due_byte)
+{
+    uint8_t primo, somma, ultimo;
+    uint8_t riuscito = 0;
+
+    num_timeout = 0;
+    pressed = 0;
+    do {
+        ControllaUscita();
+        ScartaRicevuti();
+        AzzeraCheckSum();
+        TrasmCar(comando);
+        if (si_address)
+            TrasmCar(address);
+        TrasmCar(CheckSum());
+        AzzeraCheckSum();  // from here it sums the reply
+        if (AspettaCaratteri(2)) {
+            delay(100);
+            continue;
+        }
+        ReciveCar(&primo);
+        if (primo == BUSY)
+            continue;
+        if (primo != ACK) {
+            delay(100);
+            continue;
+        }
+        ReciveCar(&recived_byte);
+        if (!due_byte) {
+            if (AspettaCaratteri(1))
+                continue;
+        } else {
+            if (AspettaCaratteri(2))
+                continue;
+            ReciveCar(&recived_byte_l);
+        }
+        somma = CheckSum();
+        ReciveCar(&ultimo);
+        if (ultimo == somma)
+            riuscito = 1;
+    } while (!riuscito && num_timeout <= 20 && !pressed);
+    return EsitoScambio(riuscito);
+}
+
+uint8_t MandaComandoGenerale(uint8_t comando, int8_t si_dato, uint8_t value, int8_t due_byte,
+                             uint8_t byte_alto)
+{
+    uint8_t primo, somma, ultimo;
+    uint8_t riuscito = 0;
+
+    num_timeout = 0;
+    pressed = 0;
+    do {
+        ControllaUscita();
+        ScartaRicevuti();
+        AzzeraCheckSum();
+        TrasmCar(comando);
+        if (due_byte)
+            TrasmCar(byte_alto);
+        if (si_dato)
+            TrasmCar(value);
+        TrasmCar(CheckSum());
+        if (AspettaCaratteri(2)) {
+            delay(100);
+            continue;
+        }
+        AzzeraCheckSum();
+        ReciveCar(&primo);
+        if (primo == BUSY)
+            continue;
+        if (primo != ACK) {
+            delay(100);
+            continue;
+        }
+        somma = CheckSum();
+        ReciveCar(&ultimo);
+        if (ultimo == somma)
+            riuscito = 1;
+    } while (!riuscito && num_timeout <= 20 && !pressed);
+    return EsitoScambio(riuscito);
+}
+
+void Connessione(int8_t cliente)
+{
+    uint8_t primo, secondo;
+    uint8_t riconosciuta = 0;
+    int8_t prima = TrattieniTasti(1);
+
+    num_timeout = 0;
+    do {
+        quit_if_requested();
+        ScartaRicevuti();
+        TrasmCar(0x01);
+        TrasmCar(0x01);
+        if (AspettaCaratteri(2))
+            continue;
+        ReciveCar(&primo);
+        if (primo == BUSY)
+            continue;
+        ReciveCar(&secondo);
+        if (secondo != primo || (secondo != (uint8_t)cliente && secondo != codice_universale)) {
+            MessaggioError("CONNECTION ERROR !");
+            Disconnessione();
+            exit(1);
+        }
+        riconosciuta = 1;
+    } while (!riconosciuta && num_timeout <= 20);
+    if (!riconosciuta) {
+        MessaggioError("CONNECTION ERROR !");
+        exit(1);
+    }
+    TrattieniTasti(prima);
+}
+
+void Disconnessione(void)
+{
+    uint8_t primo, secondo;
+    uint8_t confermata = 0;
+    int8_t prima = TrattieniTasti(1);
+
+    num_timeout = 0;
+    do {
+        ScartaRicevuti();
+        TrasmCar(0x09);
+        TrasmCar(0x09);
+        if (AspettaCaratteri(2))
+            continue;
+        ReciveCar(&primo);
+        if (primo == BUSY)
+            break;
+        ReciveCar(&secondo);
+        if (primo == ACK && secondo == ACK)
+            confermata = 1;
+    } while (!confermata && num_timeout < 20);
+    TrattieniTasti(prima);
+}
+
+int MessaggioError(const char* s)
+{
+    clrscr();
+    gotoxy(5, 12);
+    cprintf("%s", s);
+    gotoxy(5, 14);
+    cprintf("%s", "Press any key to continue");
+    return getch();
+}
+
+int TimeOutScreen(void)
+{
+    int maxx, maxy;
+
+    // Before graphics is up (the start-up reads) the message goes on the text screen.
+    if (timeout_su_testo)
+        return MessaggioError("TIMEOUT ERROR !");
+
+    maxx = getmaxx();
+    maxy = getmaxy();
+    cleardevice();
+    setcolor(YELLOW);
+    rectangle(0, 0, maxx, maxy);
+    setcolor(RED);
+    settextstyle(TRIPLEX_FONT, HORIZ_DIR, 0);
+    settextjustify(CENTER_TEXT, TOP_TEXT);
+    outtextxy(maxx / 2, maxy / 2, "TIMEOUT ERROR !");
+    rectangle(138, 215, 502, 294);
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    settextjustify(LEFT_TEXT, CENTER_TEXT);
+    return getch();
+}

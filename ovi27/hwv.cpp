@@ -1,0 +1,54 @@
+// ChiediHWV: asks the unit its hardware version once at start-up (hw_ver, 0 when not obtained).
+#include "comuni/headers/comuni.h"
+#include "library/seriale.h"
+#include "ovi27/ovi27.h"
+#include "platform/clock.h"
+#include "platform/lifecycle.h"
+
+void ChiediHWV(void)
+{
+    uint8_t primo, somma, ultimo, b;
+    uint8_t riuscito = 0;
+    int16_t n_tentativi = 4;  // busy replies left before giving up
+    // Keys do not end this request (it does not look at `pressed`): left alone, a waiting key
+    // would make every wait fail at once, for ever.
+    int8_t prima = TrattieniTasti(1);
+
+    num_timeout = 0;
+    do {
+        quit_if_requested();  // the only way out of a unit that keeps answering garbage
+        while (NumCarR() > 0)
+            ReciveCar(&b);
+        AzzeraCheckSum();
+        TrasmCar(0x02);
+        TrasmCar(0x02);
+        AzzeraCheckSum();
+        if (AspettaCaratteri(2)) {
+            delay(100);
+            continue;
+        }
+        ReciveCar(&primo);
+        if (primo == 0x7C) {
+            n_tentativi--;
+            continue;
+        }
+        n_tentativi = 4;
+        if (primo != 0x82) {
+            delay(100);
+            continue;
+        }
+        ReciveCar(&recived_byte);
+        if (AspettaCaratteri(1))
+            continue;
+        somma = CheckSum();
+        ReciveCar(&ultimo);
+        if (ultimo == somma)
+            riuscito = 1;
+    } while (!riuscito && num_timeout <= 20 && n_tentativi != 0);
+
+    if (num_timeout <= 20 && n_tentativi != 0)
+        hw_ver = recived_byte;
+    else
+        hw_ver = 0;
+    TrattieniTasti(prima);
+}

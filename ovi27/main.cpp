@@ -1,0 +1,247 @@
+// The program's spine: start-up in its fixed order, the main menu and its dispatch, the reset to
+// standard parameters, shutdown; the text-screen message box and the caption writer.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "comuni/headers/comuni.h"
+#include "library/seriale.h"
+#include "ovi27/ovi27.h"
+#include "ovi27_config.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/graphics.h"
+#include "platform/lifecycle.h"
+#include "platform/sound.h"
+#include "texts/texts.h"
+
+uint8_t tipo_tps = 0;
+uint8_t tipo_accensione = 0;
+uint8_t isteresi_bosch = 0;
+const char* video = "c:\\ovi27";
+int8_t cliente = (int8_t)(OVI27_CUSTOMER_CODE);
+
+// Where the program stands, for the way out when the window is closed.
+static int8_t collegato = 0;      // the unit accepted the connection
+static int8_t grafica = 0;        // graphics started
+static int8_t uscita_fatale = 0;  // a fatal message is waiting for its key
+
+// Runs when the user closes the window (at a key read, or in a start-up exchange that would
+// otherwise never end): the normal shutdown once the unit is connected; while a fatal message is
+// up, or before the unit has been connected, the program ends as the failure would.
+static void Chiusura(void)
+{
+    if (uscita_fatale || !collegato)
+        exit(1);
+    if (grafica)
+        closegraph();
+    Disconnessione();
+    clrscr();
+    exit(0);
+}
+
+int MessaggioErrore(const char* s)
+{
+    clrscr();
+    gotoxy(5, 12);
+    cprintf("%s", s);
+    gotoxy(5, 14);
+    cprintf("%s", txt_premi_tasto);
+    return getch();
+}
+
+void StampaStringa(const char* s)
+{
+    int16_t maxx = (int16_t)getmaxx();
+    size_t lunghezza = strlen(s);
+    int16_t rottura = -1;
+    char prima_riga[100];
+
+    if (lunghezza < 35) {
+        outtextxy(maxx / 2, 150, s);
+        return;
+    }
+    for (int16_t i = 0; i < 35; i++)
+        if (s[i] == ' ')
+            rottura = i;
+    if (rottura < 0) {
+        // No space to break at: better one long line than a broken caption.
+        outtextxy(maxx / 2, 150, s);
+        return;
+    }
+    memcpy(prima_riga, s, (size_t)rottura);
+    prima_riga[rottura] = 0;
+    outtextxy(maxx / 2, 110, prima_riga);
+    outtextxy(maxx / 2, 150, s + rottura + 1);
+}
+
+void DisegnaMenuIniziale(void)
+{
+    int maxx = getmaxx();
+    int maxy = getmaxy();
+    char riga[64];
+    int16_t n;
+
+    setbkcolor(BLUE);
+    cleardevice();
+
+    setcolor(WHITE);
+    settextstyle(TRIPLEX_FONT, HORIZ_DIR, 0);
+    settextjustify(CENTER_TEXT, TOP_TEXT);
+    outtextxy(maxx / 2, 50, txt_titolo);
+    setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+    rectangle(32, 40, maxx - 32, 100);
+
+    setcolor(YELLOW);
+    settextstyle(COMPLEX_FONT, HORIZ_DIR, 2);
+    settextjustify(LEFT_TEXT, TOP_TEXT);
+    rectangle(0, 0, maxx, maxy);
+    for (n = 1; n <= 5; n++) {
+        snprintf(riga, sizeof riga, "%d. ", n);
+        outtextxy(40, 130 + 55 * (n - 1), riga);
+        outtextxy(88, 130 + 55 * (n - 1), txt_menu_gen[n - 1]);
+    }
+    setcolor(WHITE);
+    outtextxy(40, 420, txt_uscita);
+
+    // Version line, ending three character widths before the right edge.
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    snprintf(riga, sizeof riga, "%s%lu%s%s", txt_hw_ver, (unsigned long)hw_ver, txt_hw_ver_dec,
+             txt_sw_ver);
+    outtextxy(maxx - 8 * ((int)strlen(riga) + 3), maxy - 16, riga);
+
+    settextstyle(COMPLEX_FONT, HORIZ_DIR, 2);
+}
+
+// Key 4: asks for confirmation and, on 'y', writes 0 to configuration address 7, which makes the
+// unit restore its standard parameters. Only 'y' and 'n' (either case) end the question.
+static void ParametriStandard(void)
+{
+    uint8_t ch;
+
+    cleardevice();
+    setcolor(WHITE);
+    settextstyle(COMPLEX_FONT, HORIZ_DIR, 2);
+    settextjustify(CENTER_TEXT, TOP_TEXT);
+    outtextxy(getmaxx() / 2, 50, txt_menu_gen[3]);
+    setcolor(YELLOW);
+    StampaStringa(txt_domanda_reset);
+    do {
+        ch = (uint8_t)getch();
+        if (ch >= 'A' && ch <= 'Z')
+            ch = (uint8_t)(ch - 'A' + 'a');
+        if (ch == 'y')
+            MandaComandoGenerale(5, 1, 0, 1, 7);
+    } while (ch != 'y' && ch != 'n');
+}
+
+int ovi27_main(void)
+{
+    uint8_t ch;
+    int gdriver = VGA;
+    int gmode = VGAHI;
+    int errorcode;
+
+    collegato = 0;
+    grafica = 0;
+    uscita_fatale = 0;
+    platform_init(Chiusura);
+
+    // Keys typed while the unit is being connected and read wait for the main menu.
+    TrattieniTasti(1);
+    TimeOutSuTesto(1);
+
+    // The software-setup password is loaded here once the software setup exists.
+
+    clrscr();
+    gotoxy(20, 12);
+    cprintf("%s", txt_connessione);
+
+    if (InitBuf(25, 25) != 0) {
+        // Without its buffers the driver cannot be used: the same end as no port.
+        uscita_fatale = 1;
+        MessaggioErrore(txt_connessione_impossibile);
+        exit(1);
+    }
+    SetRcIntEnable();
+    SetTxIntEnable();
+    LunghezzaDati(8);
+    SetBaudRate(4800);
+    if (InitPorta() != 0) {
+        uscita_fatale = 1;
+        MessaggioErrore(txt_connessione_impossibile);
+        exit(1);
+    }
+
+    Connessione(cliente);
+    collegato = 1;
+
+    RiceviDatoGenerale(4, 1, 3, 0);
+    tipo_tps = recived_byte;
+    RiceviDatoGenerale(4, 1, 4, 0);
+    tipo_accensione = recived_byte;
+    RiceviDatoGenerale(7, 1, 189, 0);
+    isteresi_bosch = recived_byte;
+
+    TimeOutSuTesto(0);
+    initgraph(&gdriver, &gmode, video);
+    errorcode = graphresult();
+    if (errorcode != grOk) {
+        // The unit stays connected: no disconnection on this way out.
+        uscita_fatale = 1;
+        clrscr();
+        gotoxy(5, 12);
+        dos_printf("%s", txt_grafica_impossibile);
+        gotoxy(5, 14);
+        dos_printf("%s", txt_premi_tasto);
+        getch();
+        exit(1);
+    }
+    grafica = 1;
+
+    ChiediHWV();
+    TrattieniTasti(0);
+
+    DisegnaMenuIniziale();
+    do {
+        ch = (uint8_t)getch();
+        switch (ch) {
+        case '1':
+            // The parameters display (VisualizzazioneParametri) is called here.
+            DisegnaMenuIniziale();
+            break;
+        case '2':
+            // The vehicle setup (ConfiguraVettura) is called here.
+            DisegnaMenuIniziale();
+            break;
+        case '3':
+            // The file management (GestioneFile) is called here.
+            DisegnaMenuIniziale();
+            break;
+        case '4':
+            ParametriStandard();
+            DisegnaMenuIniziale();
+            break;
+        case '5':
+            // The software setup (ConfiguraSoftware) is called here.
+            DisegnaMenuIniziale();
+            break;
+        case 27:
+        case 'Q':
+        case 'q':
+            break;
+        default:
+            // Every byte is a key of its own: an extended key's 0 beeps too.
+            sound((unsigned)ch * 4 + 10);
+            delay(50);
+            nosound();
+            break;
+        }
+    } while (ch != 'Q' && ch != 'q');
+
+    closegraph();
+    grafica = 0;
+    Disconnessione();
+    clrscr();
+    return 0;
+}
