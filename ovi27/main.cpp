@@ -207,7 +207,7 @@ int ovi27_main(void)
         ch = (uint8_t)getch();
         switch (ch) {
         case '1':
-            // The parameters display (VisualizzazioneParametri) is called here.
+            VisualizzazioneParametri();
             DisegnaMenuIniziale();
             break;
         case '2':
