@@ -1,0 +1,23 @@
+// What the tty UART backend exposes beyond platform/uart.h: a few counters for its tests and
+// benchmarks (is the I/O thread idle, is a device open or hung up). The program never uses them.
+#pragma once
+
+#include <cstdint>
+
+namespace tty {
+
+// Times the I/O thread's poll() has returned since the process started: it stays still while
+// nothing happens on the devices, so a rising count with no traffic means a spinning thread.
+uint64_t poll_wakeups();
+
+// Kernel thread id of the running I/O thread, 0 when none runs.
+int io_thread_id();
+
+// State of a port's device (0 first port, 1 second port).
+bool device_open(int port);     // opened and programmed
+bool device_hung_up(int port);  // hang-up or I/O error seen: no longer polled
+
+// The device path behind a port, as fixed at build time.
+const char* device_path(int port);
+
+}  // namespace tty

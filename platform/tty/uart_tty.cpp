@@ -1,0 +1,638 @@
+// UART backend over POSIX serial devices: an 8250-style register model per port in front of a
+// termios device, and a background I/O thread that plays the serial interrupt's role.
+//
+// The first port (0x3F8) is OVI27_TTY_PORT1, the second (0x2F8) OVI27_TTY_PORT2. A device is
+// opened when the program has programmed its port (divisor written, then line control with the
+// latch deselected); one that does not exist or is no terminal reads 0xFF in every register, as
+// an empty I/O address does, so the driver's probe fails at once.
+//
+// Locking: the register model is guarded by a recursive mutex `m`. The I/O thread takes the
+// interrupt lock (disable) before `m`, never the other way round, and calls SerialInterrupt()
+// with only the interrupt lock held: the handler's own io_in/io_out then take `m` as the program's
+// do.
+#include "platform/tty/tty.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <linux/serial.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "library/hseriale.h"
+#include "platform/irq.h"
+#include "platform/uart.h"
+
+#ifndef OVI27_TTY_PORT1
+#error "OVI27_TTY_PORT1 and OVI27_TTY_PORT2 are set by platform/tty/CMakeLists.txt"
+#endif
+
+namespace {
+
+const char* const kDevices[2] = {OVI27_TTY_PORT1, OVI27_TTY_PORT2};
+constexpr int kIrq[2] = {4, 3};  // interrupt controller lines of the two ports
+constexpr unsigned kFifoSize = 16;  // receive FIFO, as a 16550's
+constexpr unsigned kTxSize = 64;    // bytes written to THR not yet handed to the device
+constexpr uint8_t kPicMaskAtStart = 0xB8;  // a PC after boot: lines 3, 4, 5 and 7 masked
+
+enum class Device { closed, open, absent };
+
+struct RxByte {
+    uint8_t value;
+    uint8_t errors;  // LSR error bits that came with the byte
+};
+
+// One port: the registers the program sees and the device behind them. Trivially destructible
+// on purpose, so that nothing in it goes away under a thread still parked at process exit.
+struct Port {
+    uint8_t lcr, ier, mcr, scratch, dll, dlm;
+    uint8_t rbr;             // last byte taken from the receive FIFO
+    uint8_t overrun;         // LSR_OVERRUN latched until LSR is read
+    bool thre_pending;       // transmitter-empty interrupt pending (cleared by IIR read or THR)
+    bool vector_installed;   // install_serial_vector() was called for this port
+    RxByte rx[kFifoSize];
+    unsigned rx_head, rx_count;
+    uint64_t rx_taken;       // bytes read out of RBR, ever: tells whether the handler took one
+    uint8_t tx[kTxSize];
+    unsigned tx_head, tx_count;
+    Device device;
+    int fd;
+    bool hung;               // hang-up or I/O error: no longer polled, writes vanish
+    termios saved;           // the device's settings before we touched it
+    serial_struct saved_serial;
+    bool serial_changed;     // low-latency mode was switched on by us
+    uint8_t applied_lcr;     // line control and divisor the device is set to
+    uint16_t applied_divisor;
+    int mark;                // PARMRK decoder: 0 plain, 1 after 0xFF, 2 after 0xFF 0x00
+};
+
+// What the I/O thread needs; allocated per thread and left alone (leaked) if the thread cannot
+// be joined at exit, so that it never touches freed memory.
+struct IoThread {
+    std::atomic<bool> stop{false};
+    std::atomic<bool> done{false};
+    int wake_rd = -1, wake_wr = -1;
+    std::thread thread;
+};
+
+std::recursive_mutex m;
+Port ports[2];
+uint8_t pic_mask = kPicMaskAtStart;
+IoThread* io = nullptr;
+bool exit_hook_registered = false;
+std::atomic<uint64_t> wakeups{0};
+std::atomic<int> io_tid{0};
+
+void reset_port(Port& p) {
+    std::memset(&p, 0, sizeof p);
+    p.fd = -1;
+    p.device = Device::closed;
+}
+
+struct InitPorts {
+    InitPorts() {
+        reset_port(ports[0]);
+        reset_port(ports[1]);
+    }
+} init_ports;
+
+bool on_io_thread() { return io_tid.load() != 0 && io_tid.load() == (int)syscall(SYS_gettid); }
+
+void wake_io_thread() {
+    if (io == nullptr || on_io_thread()) return;  // the thread looks again after each round
+    const char b = 1;
+    ssize_t r = write(io->wake_wr, &b, 1);  // a full pipe already means "wake up"
+    (void)r;
+}
+
+// Whether the port's interrupt reaches the handler: vector installed, OUT2 on, line unmasked.
+bool gates_open(int i) {
+    const Port& p = ports[i];
+    return p.vector_installed && (p.mcr & 0x08) && !(pic_mask & (1u << kIrq[i]));
+}
+
+bool rx_interrupt(int i) { return ports[i].rx_count > 0 && (ports[i].ier & 0x01); }
+bool tx_interrupt(int i) { return ports[i].thre_pending && (ports[i].ier & 0x02); }
+
+speed_t speed_for(unsigned divisor) {
+    static const struct {
+        unsigned baud;
+        speed_t code;
+    } table[] = {{50, B50},     {75, B75},     {110, B110},     {134, B134},   {150, B150},
+                 {300, B300},   {600, B600},   {1200, B1200},   {1800, B1800}, {2400, B2400},
+                 {4800, B4800}, {9600, B9600}, {19200, B19200}, {38400, B38400},
+                 {57600, B57600}, {115200, B115200}};
+    const unsigned baud = 115200 / divisor;
+    speed_t best = B115200;
+    unsigned best_gap = ~0u;
+    for (const auto& e : table) {
+        const unsigned gap = e.baud > baud ? e.baud - baud : baud - e.baud;
+        if (gap < best_gap) {
+            best_gap = gap;
+            best = e.code;
+        }
+    }
+    return best;
+}
+
+// Raw mode with the format of the line-control register. INPCK with PARMRK makes the line
+// discipline mark bytes received with a framing or parity error (0xFF 0x00 byte) and double a
+// real 0xFF, so that the errors reach LSR as they would on the UART.
+void apply_format(Port& p) {
+    termios t = p.saved;
+    cfmakeraw(&t);
+    t.c_iflag = INPCK | PARMRK;
+    t.c_oflag = 0;
+    t.c_lflag = 0;
+    static const tcflag_t sizes[4] = {CS5, CS6, CS7, CS8};
+    t.c_cflag = CREAD | CLOCAL | sizes[p.lcr & 0x03] | (p.saved.c_cflag & HUPCL);
+    if (p.lcr & 0x04) t.c_cflag |= CSTOPB;
+    if (p.lcr & 0x08) {
+        t.c_cflag |= PARENB;
+        if (!(p.lcr & 0x10)) t.c_cflag |= PARODD;
+        if (p.lcr & 0x20) t.c_cflag |= CMSPAR;
+    }
+    t.c_cc[VMIN] = 1;
+    t.c_cc[VTIME] = 0;
+    const unsigned divisor = p.dll | (p.dlm << 8);
+    cfsetispeed(&t, speed_for(divisor));
+    cfsetospeed(&t, speed_for(divisor));
+    tcsetattr(p.fd, TCSANOW, &t);  // a pty ignores the speed; nothing to do if this fails
+    p.applied_lcr = p.lcr & 0x7F;
+    p.applied_divisor = divisor;
+}
+
+void apply_modem_lines(Port& p) {
+    if (p.device != Device::open || p.hung) return;
+    int bits = 0;
+    if (p.mcr & 0x01) bits |= TIOCM_DTR;
+    if (p.mcr & 0x02) bits |= TIOCM_RTS;
+    const int on = bits, off = (TIOCM_DTR | TIOCM_RTS) & ~bits;
+    if (on) ioctl(p.fd, TIOCMBIS, &on);   // ptys have no modem lines: failures are fine
+    if (off) ioctl(p.fd, TIOCMBIC, &off);
+}
+
+void io_thread_main(IoThread* self);
+
+void start_io_thread() {
+    if (io != nullptr) return;
+    int fds[2];
+    if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) return;  // no thread: bytes never arrive
+    io = new IoThread;
+    io->wake_rd = fds[0];
+    io->wake_wr = fds[1];
+    // The thread takes no signals: a Ctrl+C must end the program on its own thread, whose exit
+    // handlers then join this one.
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &old);
+    io->thread = std::thread(io_thread_main, io);
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+}
+
+// Open the device of port i once the port has been programmed, or bring its format up to date.
+void program_port(int i) {
+    Port& p = ports[i];
+    const unsigned divisor = p.dll | (p.dlm << 8);
+    if (divisor == 0) return;
+    if (p.device == Device::open) {
+        if (!p.hung && ((p.lcr & 0x7F) != p.applied_lcr || divisor != p.applied_divisor))
+            apply_format(p);
+        return;
+    }
+    // Closed, or absent at an earlier try: the device may have appeared since.
+    const int fd = open(kDevices[i], O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        p.device = Device::absent;
+        return;
+    }
+    if (tcgetattr(fd, &p.saved) != 0) {  // not a terminal
+        close(fd);
+        p.device = Device::absent;
+        return;
+    }
+    p.fd = fd;
+    p.device = Device::open;
+    p.hung = false;
+    p.mark = 0;
+    p.rx_head = p.rx_count = 0;
+    apply_format(p);
+    tcflush(fd, TCIOFLUSH);  // nothing stale from before the program
+    // USB adapters otherwise hold received bytes for up to 16 ms.
+    p.serial_changed = false;
+    if (ioctl(fd, TIOCGSERIAL, &p.saved_serial) == 0 &&
+        !(p.saved_serial.flags & ASYNC_LOW_LATENCY)) {
+        serial_struct s = p.saved_serial;
+        s.flags |= ASYNC_LOW_LATENCY;
+        p.serial_changed = ioctl(fd, TIOCSSERIAL, &s) == 0;
+    }
+    apply_modem_lines(p);
+    if (!exit_hook_registered) {
+        exit_hook_registered = true;
+        std::atexit(uart_shutdown);
+    }
+    start_io_thread();
+    wake_io_thread();
+}
+
+void rx_push(Port& p, uint8_t value, uint8_t errors) {
+    if (p.rx_count == kFifoSize) {
+        p.overrun = LSR_OVERRUN;  // the new byte is lost, as on the UART
+        return;
+    }
+    p.rx[(p.rx_head + p.rx_count) % kFifoSize] = RxByte{value, errors};
+    ++p.rx_count;
+}
+
+// One byte from the device through the PARMRK decoder into the receive FIFO.
+void rx_decode(Port& p, uint8_t b) {
+    const uint8_t error_bit = (p.lcr & 0x08) ? LSR_PARITY : LSR_FRAMING;
+    switch (p.mark) {
+    case 0:
+        if (b == 0xFF)
+            p.mark = 1;
+        else
+            rx_push(p, b, 0);
+        return;
+    case 1:
+        p.mark = 0;
+        if (b == 0xFF) {
+            rx_push(p, 0xFF, 0);
+        } else if (b == 0x00) {
+            p.mark = 2;
+        } else {  // not a mark after all
+            rx_push(p, 0xFF, 0);
+            rx_decode(p, b);
+        }
+        return;
+    default:
+        p.mark = 0;
+        rx_push(p, b, b == 0 ? (uint8_t)(LSR_BREAK | LSR_FRAMING) : error_bit);
+        return;
+    }
+}
+
+uint8_t read_iir(Port& p) {
+    if ((p.ier & 0x04) && (p.overrun || (p.rx_count && p.rx[p.rx_head].errors))) return 0x06;
+    if (p.rx_count && (p.ier & 0x01)) return 0x04;
+    if (p.thre_pending && (p.ier & 0x02)) {
+        p.thre_pending = false;  // reading the identification clears it
+        return 0x02;
+    }
+    return 0x01;
+}
+
+uint8_t read_lsr(Port& p) {
+    uint8_t v = p.overrun;
+    if (p.rx_count) {
+        v |= LSR_DATA_READY | p.rx[p.rx_head].errors;
+        p.rx[p.rx_head].errors = 0;
+    }
+    if (p.tx_count == 0) v |= LSR_THR_EMPTY | LSR_TX_EMPTY;
+    p.overrun = 0;
+    return v;
+}
+
+uint8_t read_msr(Port& p) {
+    int bits = 0;
+    if (p.device != Device::open || p.hung || ioctl(p.fd, TIOCMGET, &bits) != 0) return 0;
+    uint8_t v = 0;
+    if (bits & TIOCM_CTS) v |= 0x10;
+    if (bits & TIOCM_DSR) v |= 0x20;
+    if (bits & TIOCM_RI) v |= 0x40;
+    if (bits & TIOCM_CD) v |= 0x80;
+    return v;
+}
+
+int port_of(uint16_t address) {
+    if (address >= UART_PORT1 && address < UART_PORT1 + 8) return 0;
+    if (address >= UART_PORT2 && address < UART_PORT2 + 8) return 1;
+    return -1;
+}
+
+// Hand what THR received to the device; true when something moved. A hung-up or missing device
+// swallows the bytes, as a UART goes on sending into an unplugged cable.
+bool flush_tx(Port& p) {
+    if (p.tx_count == 0) return false;
+    bool moved = false;
+    while (p.tx_count > 0) {
+        if (p.device == Device::open && !p.hung) {
+            const ssize_t r = write(p.fd, &p.tx[p.tx_head], 1);
+            if (r < 0 && (errno == EAGAIN || errno == EINTR)) break;  // wait for POLLOUT
+            if (r < 0) p.hung = true;
+        }
+        p.tx_head = (p.tx_head + 1) % kTxSize;
+        --p.tx_count;
+        moved = true;
+    }
+    if (moved && p.tx_count == 0 && (p.ier & 0x02)) p.thre_pending = true;
+    return moved;
+}
+
+// Call the handler while this port has an interrupt to deliver; true when it was called. Stops
+// when a received byte is left unread, so a handler that ignores one cannot make us spin.
+bool deliver(int i, IoThread* self) {
+    bool called = false;
+    for (int guard = 0; guard < 64; ++guard) {
+        {
+            std::lock_guard<std::recursive_mutex> g(m);
+            if (!gates_open(i) || !(rx_interrupt(i) || tx_interrupt(i))) break;
+        }
+        disable();
+        if (self->stop.load()) {
+            enable();
+            break;
+        }
+        bool rx = false, tx = false;
+        uint64_t taken = 0;
+        {
+            std::lock_guard<std::recursive_mutex> g(m);
+            if (gates_open(i)) {
+                rx = rx_interrupt(i);
+                tx = !rx && tx_interrupt(i);
+                taken = ports[i].rx_taken;
+            }
+        }
+        if (rx || tx) {
+            SerialInterrupt();
+            called = true;
+        }
+        enable();
+        if (!rx && !tx) break;
+        if (rx) {
+            std::lock_guard<std::recursive_mutex> g(m);
+            if (ports[i].rx_taken == taken) break;
+        } else {
+            // The handler did not clear the pending event itself (it reads IIR, which does):
+            // the interrupt has been taken, so it is no longer pending.
+            std::lock_guard<std::recursive_mutex> g(m);
+            ports[i].thre_pending = false;
+        }
+    }
+    return called;
+}
+
+// Received bytes of port i, one at a time through the FIFO and the handler, so that a burst
+// read from the device in one go does not overrun the FIFO behind the handler's back.
+void receive(int i, IoThread* self) {
+    uint8_t buf[256];
+    for (;;) {
+        ssize_t n;
+        {
+            std::lock_guard<std::recursive_mutex> g(m);
+            Port& p = ports[i];
+            if (p.device != Device::open || p.hung) return;
+            n = read(p.fd, buf, sizeof buf);
+            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
+                p.hung = true;  // hang-up (EIO) or the device went away
+                return;
+            }
+        }
+        if (n < 0) return;
+        for (ssize_t k = 0; k < n; ++k) {
+            {
+                std::lock_guard<std::recursive_mutex> g(m);
+                rx_decode(ports[i], buf[k]);
+            }
+            deliver(i, self);
+            if (self->stop.load()) return;
+        }
+        if (n < (ssize_t)sizeof buf) return;
+    }
+}
+
+void io_thread_main(IoThread* self) {
+    io_tid.store((int)syscall(SYS_gettid));
+    pollfd fds[3];
+    int port_at[3];
+    while (!self->stop.load()) {
+        int n = 0;
+        fds[n] = {self->wake_rd, POLLIN, 0};
+        port_at[n++] = -1;
+        {
+            std::lock_guard<std::recursive_mutex> g(m);
+            for (int i = 0; i < 2; ++i) {
+                const Port& p = ports[i];
+                if (p.device != Device::open || p.hung) continue;
+                fds[n] = {p.fd, (short)(POLLIN | (p.tx_count ? POLLOUT : 0)), 0};
+                port_at[n++] = i;
+            }
+        }
+        const int r = poll(fds, n, -1);
+        wakeups.fetch_add(1);
+        if (self->stop.load()) break;
+        if (r < 0) continue;  // EINTR: the thread blocks signals, but be safe
+        if (fds[0].revents) {
+            char drain[64];
+            while (read(self->wake_rd, drain, sizeof drain) > 0) {
+            }
+        }
+        for (int k = 1; k < n; ++k) {
+            const int i = port_at[k];
+            if (fds[k].revents & POLLIN) receive(i, self);
+            if (fds[k].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+                // Whatever was still buffered has been read above; from now on nothing comes.
+                receive(i, self);
+                std::lock_guard<std::recursive_mutex> g(m);
+                ports[i].hung = true;
+            }
+        }
+        // Transmit and deliver until nothing moves: the handler's THR writes come back here
+        // without a wake-up through the pipe.
+        for (int round = 0; round < 256 && !self->stop.load(); ++round) {
+            bool progress = false;
+            for (int i = 0; i < 2; ++i) {
+                {
+                    std::lock_guard<std::recursive_mutex> g(m);
+                    progress |= flush_tx(ports[i]);
+                }
+                progress |= deliver(i, self);
+            }
+            if (!progress) break;
+        }
+    }
+    io_tid.store(0);
+    self->done.store(true);
+}
+
+// Put the device back as it was and close it; the register model returns to its start.
+void release_port(Port& p) {
+    if (p.device == Device::open) {
+        if (!p.hung) {
+            // Let the last bytes (the disconnection) leave before the speed may change back,
+            // without waiting on a line that never drains.
+            for (int k = 0; k < 100; ++k) {
+                int pending = 0;
+                if (ioctl(p.fd, TIOCOUTQ, &pending) != 0 || pending <= 0) break;
+                const timespec ms{0, 2000000};
+                nanosleep(&ms, nullptr);
+            }
+        }
+        if (p.serial_changed) ioctl(p.fd, TIOCSSERIAL, &p.saved_serial);
+        tcsetattr(p.fd, TCSANOW, &p.saved);
+        close(p.fd);
+    }
+    reset_port(p);
+}
+
+}  // namespace
+
+uint8_t io_in(uint16_t address) {
+    std::lock_guard<std::recursive_mutex> g(m);
+    if (address == PIC_MASK) return pic_mask;
+    if (address == PIC_COMMAND) return 0;
+    const int i = port_of(address);
+    if (i < 0) return 0xFF;
+    Port& p = ports[i];
+    if (p.device == Device::absent) return 0xFF;
+    const bool dlab = p.lcr & 0x80;
+    switch (address & 7) {
+    case UART_DATA:
+        if (dlab) return p.dll;
+        if (p.rx_count) {
+            p.rbr = p.rx[p.rx_head].value;
+            p.rx_head = (p.rx_head + 1) % kFifoSize;
+            --p.rx_count;
+            ++p.rx_taken;
+        }
+        return p.rbr;
+    case UART_IER:
+        return dlab ? p.dlm : p.ier;
+    case UART_IIR:
+        return read_iir(p);
+    case UART_LCR:
+        return p.lcr;
+    case UART_MCR:
+        return p.mcr;
+    case UART_LSR:
+        return read_lsr(p);
+    case UART_MSR:
+        return read_msr(p);
+    default:
+        return p.scratch;
+    }
+}
+
+void io_out(uint16_t address, uint8_t value) {
+    std::lock_guard<std::recursive_mutex> g(m);
+    if (address == PIC_MASK) {
+        pic_mask = value;
+        wake_io_thread();
+        return;
+    }
+    if (address == PIC_COMMAND) return;  // end of interrupt: nothing to acknowledge here
+    const int i = port_of(address);
+    if (i < 0) return;
+    Port& p = ports[i];
+    const bool dlab = p.lcr & 0x80;
+    switch (address & 7) {
+    case UART_DATA:
+        if (dlab) {
+            p.dll = value;
+        } else if (p.device != Device::absent) {
+            p.thre_pending = false;
+            if (p.device == Device::open && p.tx_count < kTxSize) {
+                p.tx[(p.tx_head + p.tx_count) % kTxSize] = value;
+                ++p.tx_count;
+                wake_io_thread();
+            }
+        }
+        return;
+    case UART_IER:
+        if (dlab) {
+            p.dlm = value;
+        } else {
+            // Enabling the transmitter interrupt with THR empty raises it at once, as on the UART.
+            if ((value & 0x02) && !(p.ier & 0x02) && p.tx_count == 0) p.thre_pending = true;
+            p.ier = value & 0x0F;
+            wake_io_thread();
+        }
+        return;
+    case UART_IIR:  // FIFO control: bit 1 clears the receive FIFO
+        if (value & 0x02) p.rx_head = p.rx_count = 0;
+        return;
+    case UART_LCR:
+        p.lcr = value;
+        if (!(value & 0x80)) program_port(i);
+        return;
+    case UART_MCR:
+        p.mcr = value & 0x1F;
+        apply_modem_lines(p);
+        wake_io_thread();
+        return;
+    case UART_SCRATCH:
+        p.scratch = value;
+        return;
+    default:  // line and modem status are read-only
+        return;
+    }
+}
+
+void install_serial_vector(int vector) {
+    std::lock_guard<std::recursive_mutex> g(m);
+    if (vector == VECTOR_PORT1) ports[0].vector_installed = true;
+    if (vector == VECTOR_PORT2) ports[1].vector_installed = true;
+    wake_io_thread();
+}
+
+void uart_shutdown(void) {
+    // Stop the I/O thread first, without holding `m`: it may be waiting for it. If the program
+    // is leaving from inside a section with interrupts disabled (a signal during the port
+    // search), the thread may be parked on that lock for good: then it is left behind, and it
+    // touches nothing once it sees `stop`.
+    IoThread* self = io;
+    if (self != nullptr && !on_io_thread()) {
+        self->stop.store(true);
+        const char b = 1;
+        ssize_t r = write(self->wake_wr, &b, 1);
+        (void)r;
+        for (int k = 0; k < 500 && !self->done.load(); ++k) {
+            const timespec ms{0, 1000000};
+            nanosleep(&ms, nullptr);
+        }
+        std::lock_guard<std::recursive_mutex> g(m);
+        if (self->done.load()) {
+            self->thread.join();
+            close(self->wake_rd);
+            close(self->wake_wr);
+            delete self;
+        } else {
+            self->thread.detach();
+        }
+        io = nullptr;
+    }
+    std::lock_guard<std::recursive_mutex> g(m);
+    release_port(ports[0]);
+    release_port(ports[1]);
+    pic_mask = kPicMaskAtStart;
+}
+
+namespace tty {
+
+uint64_t poll_wakeups() { return wakeups.load(); }
+
+int io_thread_id() { return io_tid.load(); }
+
+bool device_open(int port) {
+    std::lock_guard<std::recursive_mutex> g(m);
+    return port >= 0 && port < 2 && ports[port].device == Device::open;
+}
+
+bool device_hung_up(int port) {
+    std::lock_guard<std::recursive_mutex> g(m);
+    return port >= 0 && port < 2 && ports[port].hung;
+}
+
+const char* device_path(int port) { return port >= 0 && port < 2 ? kDevices[port] : ""; }
+
+}  // namespace tty
