@@ -1,0 +1,44 @@
+// What the pieces of the windowed backend (window, terminal fallback, clock, lifecycle) share;
+// nothing outside platform/sdl, its tests and its benchmark includes this.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace sdlwin {
+
+// --- window.cpp ---
+// Opens the window on first need; true while it is open.
+bool ensure_window();
+// One round of the backend's housekeeping, done whenever the program waits: signals, the
+// attached clock device, window events (keys, close, resize) or terminal input, and presenting
+// the picture when it changed (at most about 60 times a second).
+void service();
+// Sleep until at most until_us (clock_us), waking early for input, the next device event, the
+// next due presentation, and at least every 10 ms for signal and quit checks.
+void wait_until(uint64_t until_us);
+// Present the current picture now, whatever changed (benchmark); 0 when presented.
+int present_now();
+// The picture as shown, 0xAARRGGBB, pitch in pixels: the graphics screen, or the text screen
+// centred in the 640 x 480 frame. cursor_on is the blink phase.
+void compose_frame(uint32_t* pixels, int pitch, bool cursor_on);
+
+// --- clock.cpp ---
+uint64_t device_next_us();  // UINT64_MAX when no device or no event
+void device_run();          // run the device's events due now
+
+// --- lifecycle.cpp ---
+void check_signal();  // exit(128 + signal) once a signal has arrived
+void request_quit();  // the user closed the window (or input ended)
+bool shutting_down(); // the quit hook is running
+
+// --- terminal.cpp: key input when there is no window ---
+// Reads whatever the terminal (or a pipe on stdin) has now, without waiting, and appends the
+// key bytes to keys. The terminal is put in non-canonical, no-echo mode on the first call and
+// restored at exit.
+void terminal_read(std::string& keys);
+bool terminal_eof();           // stdin ended (or is unusable)
+void terminal_wait(int ms);    // until stdin is readable or ms have passed
+void terminal_restore_now();   // async-signal-safe restore, for the signal path
+
+}  // namespace sdlwin

@@ -1,0 +1,52 @@
+// The real clock of the windowed build: pauses that keep the window alive and drive an attached
+// clock device (the simulated unit's UART), a monotonic count and the calendar clock.
+#include "platform/clock.h"
+
+#include <chrono>
+#include <ctime>
+
+#include "platform/sdl/backend.h"
+
+namespace {
+
+using Steady = std::chrono::steady_clock;
+const Steady::time_point g_start = Steady::now();
+ClockDevice* g_device = nullptr;
+
+}  // namespace
+
+uint32_t clock_ms(void) { return static_cast<uint32_t>(clock_us() / 1000); }
+
+uint64_t clock_us(void) {
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::microseconds>(Steady::now() - g_start).count());
+}
+
+int32_t clock_seconds(void) { return static_cast<int32_t>(time(nullptr)); }
+
+void clock_attach_device(ClockDevice* device) { g_device = device; }
+
+void delay(unsigned milliseconds) {
+    const uint64_t deadline = clock_us() + static_cast<uint64_t>(milliseconds) * 1000;
+    for (;;) {
+        sdlwin::service();
+        if (clock_us() >= deadline) break;
+        sdlwin::wait_until(deadline);
+    }
+}
+
+void cpu_idle(void) {
+    sdlwin::service();
+    sdlwin::wait_until(clock_us() + 1000);
+    sdlwin::device_run();
+}
+
+namespace sdlwin {
+
+uint64_t device_next_us() { return g_device ? g_device->next_event_us() : UINT64_MAX; }
+
+void device_run() {
+    if (g_device) g_device->run_until(clock_us());
+}
+
+}  // namespace sdlwin

@@ -1,0 +1,374 @@
+// The window of the windowed build: the text screen and the graphics screen in one SDL2 window,
+// the keyboard FIFO fed from its events, and the terminal fallback when no window can be opened.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <memory>
+#include <string>
+#include <thread>
+#include <chrono>
+
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/core/core.h"
+#include "platform/lifecycle.h"
+#include "platform/sdl/backend.h"
+#include "platform/sdl/keymap.h"
+
+namespace {
+
+constexpr int kFrameW = core::kWidth;
+constexpr int kFrameH = core::kHeight;
+constexpr int kCellW = 8, kCellH = 16;
+// The 640 x 400 text screen sits in the middle of the 4:3 frame.
+constexpr int kTextTop = (kFrameH - core::kRows * kCellH) / 2;
+constexpr uint64_t kFrameUs = 16667;       // at most about 60 presentations a second
+constexpr uint64_t kBlinkUs = 250000;      // cursor on and off times
+constexpr uint64_t kLongestWaitUs = 10000; // signal and quit checks at least this often
+constexpr size_t kKeyBufferBytes = 128;    // a busy program loses keys beyond this, like a PC
+
+enum class Display { Unopened, Open, Failed, Closed };
+
+struct WindowDeleter {
+    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+    void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+    void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+};
+
+struct Window {
+    std::unique_ptr<SDL_Window, WindowDeleter> window;
+    std::unique_ptr<SDL_Renderer, WindowDeleter> renderer;
+    std::unique_ptr<SDL_Texture, WindowDeleter> texture;
+    ~Window() {
+        // Texture and renderer go before the window they belong to.
+        texture.reset();
+        renderer.reset();
+        window.reset();
+    }
+};
+
+Display g_display = Display::Unopened;
+std::unique_ptr<Window> g_win;
+bool g_no_font = false;          // the console font is missing: console text goes to stdout too
+std::deque<uint8_t> g_keys;
+bool g_drop_text = false;        // the key press just translated also produced text input
+bool g_any_key_given = false;    // stdin ended and getch has answered once
+
+uint64_t g_presented_generation = UINT64_MAX;
+bool g_redraw = true;            // the window itself needs a new picture (exposed, resized)
+bool g_presented_cursor = false; // blink phase shown last
+uint64_t g_last_present_us = 0;
+bool g_ever_presented = false;
+
+void close_window() {
+    g_win.reset();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// Whole multiples of 640 x 480 that fit the usable desktop, at most 3.
+int initial_scale() {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+    int k = std::min((usable.w - 16) / kFrameW, (usable.h - 64) / kFrameH);
+    return std::clamp(k, 1, 3);
+}
+
+bool open_window() {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C and SIGTERM stay ours
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    auto w = std::make_unique<Window>();
+    const int k = initial_scale();
+    w->window.reset(SDL_CreateWindow("OVI 27", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     kFrameW * k, kFrameH * k, SDL_WINDOW_RESIZABLE));
+    if (w->window) {
+        // No vsync: a present must never hold up the 1 ms pauses of the link.
+        w->renderer.reset(SDL_CreateRenderer(w->window.get(), -1, SDL_RENDERER_ACCELERATED));
+        if (!w->renderer)
+            w->renderer.reset(SDL_CreateRenderer(w->window.get(), -1, SDL_RENDERER_SOFTWARE));
+    }
+    if (w->renderer) {
+        w->texture.reset(SDL_CreateTexture(w->renderer.get(), SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_STREAMING, kFrameW, kFrameH));
+    }
+    if (!w->texture) {
+        w.reset();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    SDL_SetWindowMinimumSize(w->window.get(), kFrameW / 2, kFrameH / 2);
+    SDL_StartTextInput();
+    g_win = std::move(w);
+    g_no_font = core::glyph8x16('A') == nullptr;
+    std::atexit(close_window);
+    return true;
+}
+
+// The user closed the window: it goes at once, the program ends at its next key read.
+void window_closed() {
+    g_win.reset();
+    g_display = Display::Closed;
+    sdlwin::request_quit();
+}
+
+void push_key_bytes(const uint8_t* bytes, size_t n) {
+    if (g_keys.size() + n > kKeyBufferBytes) return;  // a whole key or nothing
+    g_keys.insert(g_keys.end(), bytes, bytes + n);
+}
+
+void toggle_fullscreen() {
+    SDL_Window* w = g_win->window.get();
+    const bool full = (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(w, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    g_redraw = true;
+}
+
+void handle(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            window_closed();
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) window_closed();
+            else g_redraw = true;  // exposed, resized, shown, restored ...
+            break;
+        case SDL_KEYDOWN: {
+            const SDL_Keycode sym = e.key.keysym.sym;
+            const uint16_t mod = e.key.keysym.mod;
+            if (sdlkeys::is_fullscreen_toggle(sym, mod)) {
+                if (!e.key.repeat) toggle_fullscreen();
+                g_drop_text = true;
+                break;
+            }
+            uint8_t bytes[2];
+            const int n = sdlkeys::translate_key(sym, mod, bytes);
+            push_key_bytes(bytes, static_cast<size_t>(n));
+            // Alt+letter and the like may also come as text input: that copy is not a key.
+            g_drop_text = n > 0;
+            break;
+        }
+        case SDL_TEXTINPUT: {
+            if (g_drop_text) {
+                g_drop_text = false;
+                break;
+            }
+            for (char c : sdlkeys::utf8_to_cp437(e.text.text)) {
+                const uint8_t b = static_cast<uint8_t>(c);
+                push_key_bytes(&b, 1);
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+bool cursor_phase(uint64_t now_us) { return (now_us / kBlinkUs) % 2 == 0; }
+
+bool text_cursor_shown() { return !core::graphics_mode() && core::cursor_visible(); }
+
+bool picture_changed(uint64_t now_us) {
+    return g_redraw || core::generation() != g_presented_generation ||
+           (text_cursor_shown() && cursor_phase(now_us) != g_presented_cursor);
+}
+
+// The largest whole multiple of 640 x 480 that fits, centred; a smaller window gets the picture
+// shrunk to fit, still 4:3.
+SDL_Rect destination(int out_w, int out_h) {
+    SDL_Rect r;
+    const int k = std::min(out_w / kFrameW, out_h / kFrameH);
+    if (k >= 1) {
+        r.w = kFrameW * k;
+        r.h = kFrameH * k;
+    } else if (out_w * 3 <= out_h * 4) {
+        r.w = out_w;
+        r.h = out_w * 3 / 4;
+    } else {
+        r.h = out_h;
+        r.w = out_h * 4 / 3;
+    }
+    r.x = (out_w - r.w) / 2;
+    r.y = (out_h - r.h) / 2;
+    return r;
+}
+
+int present(uint64_t now_us) {
+    if (!g_win) return 1;
+    const bool cursor_on = cursor_phase(now_us);
+    void* pixels = nullptr;
+    int pitch = 0;
+    SDL_Texture* tex = g_win->texture.get();
+    if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) return 1;
+    g_presented_generation = core::generation();
+    sdlwin::compose_frame(static_cast<uint32_t*>(pixels), pitch / 4, cursor_on);
+    SDL_UnlockTexture(tex);
+    SDL_Renderer* r = g_win->renderer.get();
+    int out_w = kFrameW, out_h = kFrameH;
+    SDL_GetRendererOutputSize(r, &out_w, &out_h);
+    const SDL_Rect dst = destination(out_w, out_h);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    SDL_RenderCopy(r, tex, nullptr, &dst);
+    SDL_RenderPresent(r);
+    g_presented_cursor = cursor_on;
+    g_redraw = false;
+    g_last_present_us = now_us;
+    g_ever_presented = true;
+    return 0;
+}
+
+// When the next presentation may happen (now if it is due), or UINT64_MAX if none is needed.
+uint64_t next_present_us(uint64_t now_us) {
+    if (g_display != Display::Open) return UINT64_MAX;
+    const uint64_t earliest = g_ever_presented ? g_last_present_us + kFrameUs : 0;
+    if (picture_changed(now_us)) return std::max(earliest, now_us);
+    if (text_cursor_shown()) return (now_us / kBlinkUs + 1) * kBlinkUs;
+    return UINT64_MAX;
+}
+
+bool key_source_is_terminal() { return g_display == Display::Failed; }
+
+}  // namespace
+
+namespace sdlwin {
+
+bool ensure_window() {
+    if (g_display == Display::Unopened) g_display = open_window() ? Display::Open : Display::Failed;
+    return g_display == Display::Open;
+}
+
+void compose_frame(uint32_t* pixels, int pitch, bool cursor_on) {
+    uint32_t lut[16];
+    for (int i = 0; i < 16; ++i) lut[i] = 0xFF000000u | core::kPalette[i];
+    if (core::graphics_mode()) {
+        lut[0] = 0xFF000000u | core::kPalette[core::background_color() & 15];
+        const uint8_t* fb = core::framebuffer();
+        for (int y = 0; y < kFrameH; ++y) {
+            const uint8_t* src = fb + y * kFrameW;
+            uint32_t* dst = pixels + y * pitch;
+            for (int x = 0; x < kFrameW; ++x) dst[x] = lut[src[x] & 15];
+        }
+        return;
+    }
+    for (int y = 0; y < kFrameH; ++y) std::fill_n(pixels + y * pitch, kFrameW, lut[0]);
+    const core::Cell* cells = core::text_cells();
+    for (int row = 0; row < core::kRows; ++row) {
+        for (int col = 0; col < core::kColumns; ++col) {
+            const core::Cell& c = cells[row * core::kColumns + col];
+            const uint32_t fg = lut[c.attr & 15], bg = lut[(c.attr >> 4) & 15];
+            const uint8_t* glyph = core::glyph8x16(c.ch);
+            for (int gy = 0; gy < kCellH; ++gy) {
+                uint32_t* dst = pixels + (kTextTop + row * kCellH + gy) * pitch + col * kCellW;
+                uint8_t bits = glyph ? glyph[gy] : 0;
+                if (!glyph && c.ch > ' ' && (gy == 2 || gy == 13)) bits = 0x7E;  // no font: a box
+                if (!glyph && c.ch > ' ' && gy > 2 && gy < 13) bits = 0x42;
+                for (int gx = 0; gx < kCellW; ++gx) dst[gx] = (bits & (0x80 >> gx)) ? fg : bg;
+            }
+        }
+    }
+    if (cursor_on && core::cursor_visible()) {
+        const int col = std::clamp(core::cursor_column(), 0, core::kColumns - 1);
+        const int row = std::clamp(core::cursor_row(), 0, core::kRows - 1);
+        const uint32_t fg = lut[cells[row * core::kColumns + col].attr & 15];
+        for (int gy = kCellH - 3; gy < kCellH - 1; ++gy) {
+            std::fill_n(pixels + (kTextTop + row * kCellH + gy) * pitch + col * kCellW, kCellW, fg);
+        }
+    }
+}
+
+int present_now() {
+    if (!ensure_window()) return 1;
+    return present(clock_us());
+}
+
+void service() {
+    check_signal();
+    device_run();
+    if (g_display == Display::Open) {
+        SDL_Event e;
+        while (g_display == Display::Open && SDL_PollEvent(&e)) handle(e);
+        const uint64_t now = clock_us();
+        if (next_present_us(now) <= now) present(now);
+    } else if (key_source_is_terminal()) {
+        std::string bytes;
+        terminal_read(bytes);
+        for (char c : bytes) {
+            const uint8_t b = static_cast<uint8_t>(c);
+            push_key_bytes(&b, 1);
+        }
+    }
+}
+
+void wait_until(uint64_t until_us) {
+    const uint64_t now = clock_us();
+    until_us = std::min({until_us, now + kLongestWaitUs, device_next_us(), next_present_us(now)});
+    if (until_us <= now) return;
+    const uint64_t us = until_us - now;
+    if (g_display == Display::Open && us >= 1000) {
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(us / 1000));  // wakes early for events
+    } else if (key_source_is_terminal() && us >= 1000) {
+        terminal_wait(static_cast<int>(us / 1000));
+    } else {
+        std::this_thread::sleep_for(std::chrono::microseconds(us));
+    }
+}
+
+}  // namespace sdlwin
+
+int backend_graphics_open(void) {
+    g_redraw = true;
+    return sdlwin::ensure_window() ? 0 : 1;
+}
+
+void backend_graphics_close(void) { g_redraw = true; }
+
+void backend_console_write(const char* text, int from_stdout) {
+    const bool shown = sdlwin::ensure_window() && !g_no_font;
+    // Standard output already went to the terminal; cprintf text goes there only when the window
+    // cannot show it, so that fatal messages are still seen.
+    if (shown || from_stdout) return;
+    const std::string utf8 = sdlkeys::cp437_to_utf8(text);
+    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+    std::fflush(stdout);
+}
+
+int getch(void) {
+    sdlwin::ensure_window();
+    for (;;) {
+        if (quit_requested()) {
+            // Closing the window ends the program here, with its normal shutdown; a key read
+            // during that shutdown is answered with Esc so that it cannot hang.
+            if (sdlwin::shutting_down()) return 27;
+            quit_if_requested();
+        }
+        sdlwin::service();
+        if (!g_keys.empty()) {
+            const uint8_t b = g_keys.front();
+            g_keys.pop_front();
+            return b;
+        }
+        if (key_source_is_terminal() && sdlwin::terminal_eof()) {
+            // No window and nothing more on stdin: the first read is answered with Enter (an
+            // "any key" prompt passes), the next one ends the program as closing the window does.
+            if (!g_any_key_given) {
+                g_any_key_given = true;
+                return 13;
+            }
+            sdlwin::request_quit();
+            continue;
+        }
+        sdlwin::wait_until(UINT64_MAX);
+    }
+}
+
+int kbhit(void) {
+    sdlwin::ensure_window();
+    sdlwin::service();
+    // A pending quit counts as a key, so that loops waiting for one go back to getch, which
+    // performs the shutdown.
+    return !g_keys.empty() || (quit_requested() && !sdlwin::shutting_down());
+}
