@@ -53,6 +53,10 @@ void clear_text_log();
 // Put every piece of graphics and text-screen state back to its start (tests).
 void reset();
 
+// Tests: read the stroked fonts and the console fonts from other directories (nullptr or ""
+// keeps the build-time default); takes effect at the next initgraph. reset() restores both.
+void set_font_directories(const char* stroked_dir, const char* console_dir);
+
 }  // namespace core
 
 // Implemented by each screen backend (sdl, headless).

@@ -1,0 +1,97 @@
+// Current-directory file operations on top of POSIX: create only if new, existence, removal,
+// fopen, the directory's name and a DOS-like directory search.
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+
+int file_create_new(const char* name, int* exists) {
+    if (exists) *exists = 0;
+    if (!name || !*name) return 1;
+    int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (errno == EEXIST && exists) *exists = 1;
+        return 1;
+    }
+    return ::close(fd) == 0 ? 0 : 1;
+}
+
+int file_exists(const char* name) {
+    struct stat sb;
+    return name && *name && ::lstat(name, &sb) == 0 ? 1 : 0;
+}
+
+int file_remove(const char* name) {
+    return name && *name && ::unlink(name) == 0 ? 0 : 1;
+}
+
+FILE* file_open(const char* name, const char* mode) {
+    if (!name || !*name || !mode) return nullptr;
+    return std::fopen(name, mode);
+}
+
+int current_directory(char* buf, int size) {
+    if (!buf || size <= 0) return 1;
+    if (::getcwd(buf, static_cast<size_t>(size)) == nullptr) {
+        buf[0] = '\0';
+        return 1;
+    }
+    return 0;
+}
+
+namespace {
+
+DIR* search = nullptr;
+int dots_given = 0;  // "." and ".." come first, as DOS gives them
+
+void describe(const char* name, dir_entry* entry) {
+    std::memset(entry, 0, sizeof *entry);
+    std::strncpy(entry->name, name, sizeof entry->name - 1);
+    struct stat sb;
+    if (::stat(name, &sb) != 0 && ::lstat(name, &sb) != 0) {
+        entry->attrib = FA_ARCH;
+        return;
+    }
+    entry->attrib = S_ISDIR(sb.st_mode) ? FA_DIREC : FA_ARCH;
+    if (::access(name, W_OK) != 0) entry->attrib |= FA_RDONLY;
+    entry->size = S_ISDIR(sb.st_mode) ? 0
+                  : sb.st_size > static_cast<off_t>(UINT32_MAX) ? UINT32_MAX
+                                                                  : static_cast<uint32_t>(sb.st_size);
+}
+
+}  // namespace
+
+int dir_first(dir_entry* entry) {
+    dir_end();
+    search = ::opendir(".");
+    if (!search) return 1;
+    dots_given = 0;
+    return dir_next(entry);
+}
+
+int dir_next(dir_entry* entry) {
+    if (!search || !entry) return 1;
+    if (dots_given < 2) {
+        describe(dots_given == 0 ? "." : "..", entry);
+        dots_given++;
+        return 0;
+    }
+    while (struct dirent* d = ::readdir(search)) {
+        if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0) continue;
+        describe(d->d_name, entry);
+        return 0;
+    }
+    dir_end();
+    return 1;
+}
+
+void dir_end(void) {
+    if (search) ::closedir(search);
+    search = nullptr;
+}
