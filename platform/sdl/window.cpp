@@ -62,6 +62,7 @@ bool g_redraw = true;            // the window itself needs a new picture (expos
 bool g_presented_cursor = false; // blink phase shown last
 uint64_t g_last_present_us = 0;
 bool g_ever_presented = false;
+int g_windowed_w = 0, g_windowed_h = 0;  // window size before going fullscreen
 
 void close_window() {
     g_win.reset();
@@ -123,7 +124,11 @@ void push_key_bytes(const uint8_t* bytes, size_t n) {
 void toggle_fullscreen() {
     SDL_Window* w = g_win->window.get();
     const bool full = (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (!full) SDL_GetWindowSize(w, &g_windowed_w, &g_windowed_h);
     SDL_SetWindowFullscreen(w, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // Back in a window, set its size again: without a window manager SDL may otherwise keep
+    // believing in the fullscreen size and draw the picture off-centre.
+    if (full && g_windowed_w > 0) SDL_SetWindowSize(w, g_windowed_w, g_windowed_h);
     g_redraw = true;
 }
 
@@ -147,10 +152,15 @@ void handle(const SDL_Event& e) {
             uint8_t bytes[2];
             const int n = sdlkeys::translate_key(sym, mod, bytes);
             push_key_bytes(bytes, static_cast<size_t>(n));
-            // Alt+letter and the like may also come as text input: that copy is not a key.
-            g_drop_text = n > 0;
+            // Alt+letter and Ctrl combinations may also come as text input, right after their
+            // key press: that copy is not a key. (Keys the layout does not know, such as
+            // characters typed through a remapped key, come as text input alone.)
+            g_drop_text = n > 0 && (mod & (KMOD_LALT | KMOD_CTRL)) != 0;
             break;
         }
+        case SDL_KEYUP:
+            g_drop_text = false;
+            break;
         case SDL_TEXTINPUT: {
             if (g_drop_text) {
                 g_drop_text = false;
