@@ -8,6 +8,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <chrono>
 
@@ -63,6 +64,8 @@ bool g_presented_cursor = false; // blink phase shown last
 uint64_t g_last_present_us = 0;
 bool g_ever_presented = false;
 int g_windowed_w = 0, g_windowed_h = 0;  // window size before going fullscreen
+int g_echo_row = -1;              // terminal echo: text screen row the last text ended on
+bool g_echo_at_line_start = true;
 
 void close_window() {
     g_win.reset();
@@ -77,11 +80,27 @@ int initial_scale() {
     return std::clamp(k, 1, 3);
 }
 
+// SDL falls back to drivers that draw nowhere when no display is there; they count as a display
+// only when asked for by name (SDL_VIDEODRIVER, as the presentation benchmark does).
+bool is_headless_driver(const char* name) {
+    return name && (SDL_strcmp(name, "offscreen") == 0 || SDL_strcmp(name, "dummy") == 0 ||
+                    SDL_strcmp(name, "evdev") == 0);
+}
+
+bool headless_driver_wanted() {
+    const char* v = SDL_getenv("SDL_VIDEODRIVER");
+    return v && *v;
+}
+
 bool open_window() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C and SIGTERM stay ours
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (!headless_driver_wanted() && is_headless_driver(SDL_GetCurrentVideoDriver())) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);  // no screen anybody can see: the terminal serves
+        return false;
+    }
     auto w = std::make_unique<Window>();
     const int k = initial_scale();
     w->window.reset(SDL_CreateWindow("OVI 27", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -340,8 +359,17 @@ void backend_console_write(const char* text, int from_stdout) {
     const bool shown = sdlwin::ensure_window() && !g_no_font;
     // Standard output already went to the terminal; cprintf text goes there only when the window
     // cannot show it, so that fatal messages are still seen.
-    if (shown || from_stdout) return;
-    const std::string utf8 = sdlkeys::cp437_to_utf8(text);
+    if (shown) return;
+    // The text has been put on the screen model already: the row it began on is the cursor's
+    // row less its line feeds. Text placed on another row than the last one starts a new line.
+    const std::string_view t(text);
+    const int started = core::cursor_row() - static_cast<int>(std::count(t.begin(), t.end(), '\n'));
+    const bool new_line = g_echo_row >= 0 && started != g_echo_row && !g_echo_at_line_start;
+    g_echo_row = core::cursor_row();
+    if (!t.empty()) g_echo_at_line_start = t.back() == '\n';
+    if (from_stdout) return;  // standard output is on the terminal already
+    std::string utf8 = new_line ? "\n" : "";
+    utf8 += sdlkeys::cp437_to_utf8(t);
     std::fwrite(utf8.data(), 1, utf8.size(), stdout);
     std::fflush(stdout);
 }
