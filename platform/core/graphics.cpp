@@ -42,7 +42,7 @@ State st;
 // magnification (that of size 4). Calibrated so that the widest captions of the screens fit:
 // size 2 keeps the longest complex caption on the screen and a setup line in its 22-pixel bar,
 // size 0 keeps a triplex quadrant label inside its quarter of the screen.
-const double kStrokeScale[11] = {0.92, 0.46, 0.6, 0.75, 0.92, 1.15, 1.38, 1.6, 1.84, 2.3, 2.76};
+const double kStrokeScale[11] = {0.95, 0.46, 0.6, 0.75, 0.95, 1.15, 1.38, 1.6, 1.84, 2.3, 2.76};
 
 inline bool on_screen(int x, int y) { return x >= 0 && x < kWidth && y >= 0 && y < kHeight; }
 

@@ -48,24 +48,24 @@ void draw_sample_screen(void) {
     outtextxy(420, 76, "Cplx 4");
 
     // The nine justifications, bitmap font on the left, complex font on the right.
-    static const char* const names[3] = {"L", "C", "R"};
+    static const char kHoriz[3] = {'L', 'C', 'R'};
+    static const char kVert[3] = {'B', 'C', 'T'};
     for (int v = 0; v < 3; v++) {
         for (int h = 0; h < 3; h++) {
-            int x = 60 + h * 100;
+            const char text[5] = {kHoriz[h], kVert[v], '\x82', '\x18', 0};
+            int x = 50 + h * 110;
             int y = 140 + v * 60;
             mark(x, y);
             setcolor(WHITE);
             settextstyle(DEFAULT_FONT, HORIZ_DIR, v == 2 ? 2 : 1);
             settextjustify(h, v);
-            char text[8] = {names[h][0], '/', "BCT"[v], ' ', '\x18', '\x82', 0};
             outtextxy(x, y, text);
 
-            x = 380 + h * 100;
+            x = 390 + h * 110;
             mark(x, y);
             setcolor(LIGHTCYAN);
             settextstyle(COMPLEX_FONT, HORIZ_DIR, 2);
             settextjustify(h, v);
-            text[4] = 'g';
             outtextxy(x, y, text);
         }
     }
