@@ -45,5 +45,7 @@ void simuart_clear_tx_log(void);
 
 // Bytes that reached a port's receive register while it still held an unread byte.
 int simuart_overruns(int port);
+// Non-zero when the serial handler is installed on that vector (VECTOR_PORT1, VECTOR_PORT2).
+int simuart_vector_installed(int vector);
 // Current line speed of a port from its divisor (115200 / divisor), 0 while the divisor is 0.
 unsigned simuart_baud(int port);
