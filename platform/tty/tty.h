@@ -17,6 +17,9 @@ int io_thread_id();
 bool device_open(int port);     // opened and programmed
 bool device_hung_up(int port);  // hang-up or I/O error seen: no longer polled
 
+// Bytes that have come from the port's device into its receive FIFO (or overrun it), ever.
+uint64_t bytes_received(int port);
+
 // The device path behind a port, as fixed at build time.
 const char* device_path(int port);
 

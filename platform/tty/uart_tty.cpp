@@ -63,6 +63,7 @@ struct Port {
     RxByte rx[kFifoSize];
     unsigned rx_head, rx_count;
     uint64_t rx_taken;       // bytes read out of RBR, ever: tells whether the handler took one
+    uint64_t rx_arrived;     // bytes decoded from the device, ever
     uint8_t tx[kTxSize];
     unsigned tx_head, tx_count;
     Device device;
@@ -246,6 +247,7 @@ void program_port(int i) {
 }
 
 void rx_push(Port& p, uint8_t value, uint8_t errors) {
+    ++p.rx_arrived;
     if (p.rx_count == kFifoSize) {
         p.overrun = LSR_OVERRUN;  // the new byte is lost, as on the UART
         return;
@@ -631,6 +633,11 @@ bool device_open(int port) {
 bool device_hung_up(int port) {
     std::lock_guard<std::recursive_mutex> g(m);
     return port >= 0 && port < 2 && ports[port].hung;
+}
+
+uint64_t bytes_received(int port) {
+    std::lock_guard<std::recursive_mutex> g(m);
+    return port >= 0 && port < 2 ? ports[port].rx_arrived : 0;
 }
 
 const char* device_path(int port) { return port >= 0 && port < 2 ? kDevices[port] : ""; }

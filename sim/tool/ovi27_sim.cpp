@@ -1,0 +1,366 @@
+// ovi27-sim: the simulated control unit served on a pseudo-terminal, so that the tool (or anything
+// else speaking the link protocol) can be run against it as against a unit on a serial port.
+//
+// A pty carries bytes instantly; the unit on a real line would not. Request bytes are therefore
+// timed as if they had crossed a line of the unit's speed one after the other, and each reply
+// byte is written to the pty when it would have finished arriving: at the time the unit gives
+// for its start (which already holds the turnaround), plus one byte time (10 bits).
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <getopt.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "sim/sim.h"
+
+namespace {
+
+const char kUsage[] =
+    "Usage: ovi27-sim [options]\n"
+    "Serves the simulated OVI 27 control unit on a pseudo-terminal. The first line printed on\n"
+    "standard output is the terminal's device path; the unit answers there until SIGINT or\n"
+    "SIGTERM.\n"
+    "\n"
+    "  --link PATH             also make PATH a symlink to the device (a stale symlink there is\n"
+    "                          replaced; removed again at exit)\n"
+    "  --customer-code N       code answered to connect (default 39)\n"
+    "  --hw-version N          hardware version answered (default 3)\n"
+    "  --baud N                line speed for the pacing of bytes (default 4800)\n"
+    "  --turnaround-us N       from the end of a request to its reply (default 2000)\n"
+    "  --frame-gap-us N        silence that drops a half-received request (default 5 byte times)\n"
+    "  --seed N                seed of the random faults (default 1)\n"
+    "  --state FILE            load the memory from FILE if it exists; the store command saves it\n"
+    "  --log FILE              append the timestamped frame log to FILE\n"
+    "  --verbose               print the frame log on standard error as well\n"
+    "\n"
+    "Faults, each for the next N requests, of command CMD only when given (numbers may be\n"
+    "written in hex as 0x..):\n"
+    "  --busy N[:CMD]              busy reply; the request is not carried out\n"
+    "  --bad-checksum N[:CMD]      last reply byte wrong by one\n"
+    "  --silence N[:CMD]           no reply\n"
+    "  --wrong-first-byte N[:CMD]  first reply byte neither 0x82 nor 0x7C\n"
+    "  --drop-byte N[:CMD]         last reply byte never sent\n"
+    "  --extra-byte N[:CMD]        one byte more after the reply\n"
+    "  --wrong-customer-code N     connect answered with another customer code\n"
+    "  --rate FAULT=P[:CMD]        FAULT (busy, bad-checksum, silence, wrong-first-byte,\n"
+    "                              drop-byte, extra-byte) on every request with probability P\n"
+    "  --silent-after N            fall silent for good after N answered requests\n"
+    "  --help                      this text\n";
+
+struct FaultName {
+    const char* name;
+    sim::Fault fault;
+};
+const FaultName kFaults[] = {
+    {"busy", sim::Fault::Busy},
+    {"bad-checksum", sim::Fault::BadChecksum},
+    {"silence", sim::Fault::Silence},
+    {"wrong-first-byte", sim::Fault::WrongFirstByte},
+    {"drop-byte", sim::Fault::DropByte},
+    {"extra-byte", sim::Fault::ExtraByte},
+    {"wrong-customer-code", sim::Fault::WrongCustomerCode},
+};
+
+struct CountedFault {
+    sim::Fault fault;
+    int count;
+    int command;
+};
+struct RatedFault {
+    sim::Fault fault;
+    double rate;
+    int command;
+};
+
+struct Options {
+    sim::Config config;
+    std::string link;
+    std::string log;
+    bool verbose = false;
+    std::vector<CountedFault> counted;
+    std::vector<RatedFault> rated;
+    int silent_after = -1;
+};
+
+[[noreturn]] void usage_error(const std::string& message) {
+    std::fprintf(stderr, "ovi27-sim: %s\n(ovi27-sim --help lists the options)\n", message.c_str());
+    std::exit(2);
+}
+
+// A whole number within [lo, hi], decimal or 0x hex.
+long long number(const char* option, const std::string& text, long long lo, long long hi) {
+    errno = 0;
+    char* end = nullptr;
+    const long long v = std::strtoll(text.c_str(), &end, 0);
+    if (text.empty() || errno != 0 || *end != '\0' || v < lo || v > hi)
+        usage_error(std::string("--") + option + ": '" + text + "' is not a number from " +
+                    std::to_string(lo) + " to " + std::to_string(hi));
+    return v;
+}
+
+// "N" or "N:CMD".
+CountedFault counted_fault(const char* option, sim::Fault fault, const std::string& text) {
+    const size_t colon = text.find(':');
+    CountedFault f{fault, 0, sim::kAnyCommand};
+    f.count = (int)number(option, text.substr(0, colon), 1, 1000000);
+    if (colon != std::string::npos) f.command = (int)number(option, text.substr(colon + 1), 0, 255);
+    return f;
+}
+
+// "FAULT=P" or "FAULT=P:CMD".
+RatedFault rated_fault(const std::string& text) {
+    const size_t eq = text.find('=');
+    if (eq == std::string::npos) usage_error("--rate wants FAULT=P[:CMD], got '" + text + "'");
+    const std::string name = text.substr(0, eq);
+    RatedFault f{sim::Fault::Busy, 0, sim::kAnyCommand};
+    bool known = false;
+    for (const auto& k : kFaults)
+        if (name == k.name && k.fault != sim::Fault::WrongCustomerCode) {
+            f.fault = k.fault;
+            known = true;
+        }
+    if (!known) usage_error("--rate: unknown fault '" + name + "'");
+    std::string rest = text.substr(eq + 1);
+    const size_t colon = rest.find(':');
+    if (colon != std::string::npos) {
+        f.command = (int)number("rate", rest.substr(colon + 1), 0, 255);
+        rest = rest.substr(0, colon);
+    }
+    char* end = nullptr;
+    f.rate = std::strtod(rest.c_str(), &end);
+    if (rest.empty() || *end != '\0' || !(f.rate >= 0 && f.rate <= 1))
+        usage_error("--rate: probability '" + rest + "' is not between 0 and 1");
+    return f;
+}
+
+Options parse(int argc, char** argv) {
+    enum {
+        O_LINK = 256, O_CUSTOMER, O_HW, O_BAUD, O_TURNAROUND, O_GAP, O_SEED, O_STATE, O_LOG,
+        O_VERBOSE, O_RATE, O_SILENT_AFTER, O_HELP, O_FAULT0,  // O_FAULT0 + index in kFaults
+    };
+    std::vector<option> longopts = {
+        {"link", required_argument, nullptr, O_LINK},
+        {"customer-code", required_argument, nullptr, O_CUSTOMER},
+        {"hw-version", required_argument, nullptr, O_HW},
+        {"baud", required_argument, nullptr, O_BAUD},
+        {"turnaround-us", required_argument, nullptr, O_TURNAROUND},
+        {"frame-gap-us", required_argument, nullptr, O_GAP},
+        {"seed", required_argument, nullptr, O_SEED},
+        {"state", required_argument, nullptr, O_STATE},
+        {"log", required_argument, nullptr, O_LOG},
+        {"verbose", no_argument, nullptr, O_VERBOSE},
+        {"rate", required_argument, nullptr, O_RATE},
+        {"silent-after", required_argument, nullptr, O_SILENT_AFTER},
+        {"help", no_argument, nullptr, O_HELP},
+    };
+    for (size_t k = 0; k < std::size(kFaults); ++k)
+        longopts.push_back({kFaults[k].name, required_argument, nullptr, O_FAULT0 + (int)k});
+    longopts.push_back({nullptr, 0, nullptr, 0});
+
+    Options o;
+    opterr = 0;
+    int c;
+    while ((c = getopt_long(argc, argv, "", longopts.data(), nullptr)) != -1) {
+        const std::string arg = optarg ? optarg : "";
+        switch (c) {
+        case O_LINK: o.link = arg; break;
+        case O_CUSTOMER: o.config.customer_code = (uint8_t)number("customer-code", arg, 0, 255); break;
+        case O_HW: o.config.hw_version = (uint8_t)number("hw-version", arg, 0, 255); break;
+        case O_BAUD: o.config.baud = (unsigned)number("baud", arg, 50, 115200); break;
+        case O_TURNAROUND:
+            o.config.turnaround_us = (uint64_t)number("turnaround-us", arg, 0, 10000000);
+            break;
+        case O_GAP: o.config.frame_gap_us = (uint64_t)number("frame-gap-us", arg, 0, 10000000); break;
+        case O_SEED: o.config.seed = (uint64_t)number("seed", arg, 0, INT64_MAX); break;
+        case O_STATE: o.config.state_file = arg; break;
+        case O_LOG: o.log = arg; break;
+        case O_VERBOSE: o.verbose = true; break;
+        case O_RATE: o.rated.push_back(rated_fault(arg)); break;
+        case O_SILENT_AFTER: o.silent_after = (int)number("silent-after", arg, 0, 1000000000); break;
+        case O_HELP:
+            std::fputs(kUsage, stdout);
+            std::exit(0);
+        case '?':
+        case ':':
+            usage_error(std::string("unknown option or missing value: ") + argv[optind - 1]);
+        default: {
+            const FaultName& f = kFaults[c - O_FAULT0];
+            o.counted.push_back(counted_fault(f.name, f.fault, arg));
+        }
+        }
+    }
+    if (optind < argc) usage_error(std::string("unexpected argument '") + argv[optind] + "'");
+    return o;
+}
+
+uint64_t now_us() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (uint64_t)t.tv_sec * 1000000u + (uint64_t)t.tv_nsec / 1000u;
+}
+
+int signal_pipe[2] = {-1, -1};
+void on_signal(int) {
+    const int saved = errno;
+    const char b = 1;
+    ssize_t r = write(signal_pipe[1], &b, 1);
+    (void)r;
+    errno = saved;
+}
+
+// The symlink made with --link, removed at exit if it still points to our device.
+std::string link_path, link_target;
+void remove_link() {
+    if (link_path.empty()) return;
+    char buf[4096];
+    const ssize_t n = readlink(link_path.c_str(), buf, sizeof buf - 1);
+    if (n >= 0 && std::string(buf, (size_t)n) == link_target) unlink(link_path.c_str());
+    link_path.clear();
+}
+
+void make_link(const std::string& path, const std::string& target) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0) {
+        if (!S_ISLNK(st.st_mode)) {
+            std::fprintf(stderr, "ovi27-sim: %s exists and is not a symlink; left alone\n",
+                         path.c_str());
+            std::exit(1);
+        }
+        unlink(path.c_str());  // stale link of an earlier run
+    }
+    if (symlink(target.c_str(), path.c_str()) != 0) {
+        std::fprintf(stderr, "ovi27-sim: cannot create %s: %s\n", path.c_str(), std::strerror(errno));
+        std::exit(1);
+    }
+    link_path = path;
+    link_target = target;
+    std::atexit(remove_link);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options opt = parse(argc, argv);
+
+    sim::Unit unit(opt.config);
+    for (const auto& f : opt.counted) unit.inject(f.fault, f.count, f.command);
+    for (const auto& f : opt.rated) unit.inject_rate(f.fault, f.rate, f.command);
+    if (opt.silent_after >= 0) unit.silent_after(opt.silent_after);
+    if (!opt.log.empty() && !unit.set_log_file(opt.log)) {
+        std::fprintf(stderr, "ovi27-sim: cannot open the log %s\n", opt.log.c_str());
+        return 1;
+    }
+
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+        std::fprintf(stderr, "ovi27-sim: no pseudo-terminal: %s\n", std::strerror(errno));
+        return 1;
+    }
+    char name[256];
+    if (ptsname_r(master, name, sizeof name) != 0) {
+        std::fprintf(stderr, "ovi27-sim: no pseudo-terminal name\n");
+        return 1;
+    }
+    // Our own slave descriptor keeps the terminal alive while the tool closes and reopens it (with
+    // no slave open, the master reads only EIO). It is raw, so that whoever opens the device gets
+    // the bytes untouched even before setting a mode of its own.
+    const int slave = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (slave < 0) {
+        std::fprintf(stderr, "ovi27-sim: cannot open %s: %s\n", name, std::strerror(errno));
+        return 1;
+    }
+    termios t;
+    if (tcgetattr(slave, &t) == 0) {
+        cfmakeraw(&t);
+        cfsetispeed(&t, B4800);
+        cfsetospeed(&t, B4800);
+        tcsetattr(slave, TCSANOW, &t);
+    }
+    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+
+    if (pipe2(signal_pipe, O_NONBLOCK | O_CLOEXEC) != 0) return 1;
+    struct sigaction sa {};
+    sa.sa_handler = on_signal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGHUP, &sa, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+
+    if (!opt.link.empty()) make_link(opt.link, name);
+    std::printf("%s\n", name);
+    std::fflush(stdout);
+
+    const uint64_t byte_us = sim::byte_time_us(opt.config.baud);
+    uint64_t rx_line_free = 0;  // end of the last request byte on the modelled line
+    uint64_t tx_line_free = 0;  // end of the last reply byte
+    size_t log_shown = 0;
+    for (;;) {
+        uint64_t now = now_us();
+        // Reply bytes whose wire time is over go out now.
+        int64_t wait_us = -1;
+        while (unit.has_output()) {
+            const sim::OutByte b = unit.peek_output();
+            const uint64_t done = std::max(b.at_us, tx_line_free) + byte_us;
+            if (done > now) {
+                wait_us = (int64_t)(done - now);
+                break;
+            }
+            unit.pop_output();
+            tx_line_free = done;
+            // Nobody reading and the terminal's buffer full: the byte is lost, as on a line.
+            ssize_t r = write(master, &b.byte, 1);
+            (void)r;
+        }
+        if (opt.verbose)
+            for (; log_shown < unit.log().size(); ++log_shown)
+                std::fputs((sim::Unit::format(unit.log()[log_shown]) + "\n").c_str(), stderr);
+        if (unit.log().size() > 1000) {  // the log file holds it all; keep memory flat
+            unit.clear_log();
+            log_shown = 0;
+        }
+
+        pollfd fds[2] = {{master, POLLIN, 0}, {signal_pipe[0], POLLIN, 0}};
+        timespec ts{}, *timeout = nullptr;
+        if (wait_us >= 0) {
+            ts.tv_sec = wait_us / 1000000;
+            ts.tv_nsec = (wait_us % 1000000) * 1000;
+            timeout = &ts;
+        }
+        if (ppoll(fds, 2, timeout, nullptr) < 0 && errno != EINTR) break;
+        if (fds[1].revents) break;  // SIGINT, SIGTERM or SIGHUP
+        if (fds[0].revents & POLLIN) {
+            uint8_t buf[256];
+            const ssize_t n = read(master, buf, sizeof buf);
+            now = now_us();
+            for (ssize_t k = 0; k < n; ++k) {
+                // Each byte ends one byte time after it started, and not before the last one.
+                rx_line_free = std::max(now, rx_line_free) + byte_us;
+                unit.receive(buf[k], rx_line_free);
+            }
+        } else if (fds[0].revents & (POLLHUP | POLLERR)) {
+            // Cannot happen while our own slave descriptor is open; never spin on it anyway.
+            const timespec pause{0, 10000000};
+            nanosleep(&pause, nullptr);
+        }
+        unit.tick(std::max(now_us(), rx_line_free));  // times never go backwards
+    }
+
+    remove_link();
+    close(slave);
+    close(master);
+    return 0;
+}

@@ -1,0 +1,38 @@
+// A minimal real-time platform for the serial tests and benchmark: the clock on the system's
+// monotonic and calendar clocks (bytes on a pty arrive in real time, which the headless virtual
+// clock cannot follow) and a screen backend with no display, which these programs never draw to.
+#include <cstdio>
+#include <ctime>
+
+#include "platform/clock.h"
+#include "platform/core/core.h"
+
+namespace {
+
+uint64_t monotonic_us() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (uint64_t)t.tv_sec * 1000000u + (uint64_t)t.tv_nsec / 1000u;
+}
+
+const uint64_t start_us = monotonic_us();
+
+void sleep_us(uint64_t us) {
+    timespec t{(time_t)(us / 1000000), (long)(us % 1000000) * 1000};
+    while (nanosleep(&t, &t) != 0) {
+    }
+}
+
+}  // namespace
+
+void delay(unsigned milliseconds) { sleep_us((uint64_t)milliseconds * 1000); }
+uint32_t clock_ms(void) { return (uint32_t)(clock_us() / 1000); }
+uint64_t clock_us(void) { return monotonic_us() - start_us; }
+int32_t clock_seconds(void) { return (int32_t)time(nullptr); }
+void cpu_idle(void) { sleep_us(1000); }
+// Devices driven by the clock belong to the simulated UART, which these programs do not link.
+void clock_attach_device(ClockDevice*) {}
+
+int backend_graphics_open(void) { return 1; }
+void backend_graphics_close(void) {}
+void backend_console_write(const char* text, int) { std::fputs(text, stdout); }
