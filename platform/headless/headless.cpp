@@ -38,12 +38,15 @@ std::vector<Tone> tone_log;
 
 // Move the clock to `until`, running the device's events in time order at their own times.
 void advance_to(uint64_t until) {
-    while (device) {
-        uint64_t next = device->next_event_us();
+    // A device may queue follow-up events at the same instant; one that keeps reporting the same
+    // due event without running it would hang the test, so give up on it after a while.
+    int stalled = 0;
+    while (device && stalled < 100000) {
+        const uint64_t next = device->next_event_us();
         if (next == UINT64_MAX || next > until) break;
         if (next > now) now = next;
         device->run_until(now);
-        if (device && device->next_event_us() == next && next <= now) break;  // device made no progress
+        stalled = device && device->next_event_us() == next ? stalled + 1 : 0;
     }
     if (until > now) now = until;
 }
