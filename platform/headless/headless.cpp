@@ -173,12 +173,15 @@ int getch(void) {
         auto last = std::move(pending_checkpoints);
         pending_checkpoints.clear();
         for (auto& fn : last) fn();
+        quit_if_requested();
         throw ScenarioEnd{};
     }
     if (script.front().due_us > now) advance_to(script.front().due_us);
     auto checks = std::move(script.front().checkpoints);
     script.front().checkpoints.clear();
     for (auto& fn : checks) fn();
+    // A checkpoint closing the window takes effect at this very key read.
+    if (!checks.empty()) quit_if_requested();
     if (script.empty()) throw ScenarioEnd{};  // a checkpoint may clear the script
     uint8_t byte = script.front().byte;
     script.pop_front();

@@ -185,6 +185,13 @@ TEST_F(Headless, QuitRequestRunsTheHookAtTheNextKeyRead) {
     EXPECT_THROW(getch(), Quit);
     EXPECT_EQ(quit_calls, 1);
     EXPECT_EQ(headless::keys_left(), 1u);  // the key was not taken
+    // A checkpoint that closes the window: the same key read runs the hook.
+    headless::reset();
+    headless::checkpoint([] { headless::request_quit(); });
+    headless::key('2');
+    EXPECT_THROW(getch(), Quit);
+    EXPECT_EQ(quit_calls, 2);
+    EXPECT_EQ(headless::keys_left(), 1u);
     headless::reset();
     EXPECT_EQ(quit_requested(), 0);
     platform_init(nullptr);
