@@ -17,7 +17,8 @@ int io_thread_id();
 bool device_open(int port);     // opened and programmed
 bool device_hung_up(int port);  // hang-up or I/O error seen: no longer polled
 
-// Bytes that have come from the port's device into its receive FIFO (or overrun it), ever.
+// Bytes that have come from the port's device into its receive FIFO (or overrun it) since the
+// port was last released.
 uint64_t bytes_received(int port);
 
 // The device path behind a port, as fixed at build time.

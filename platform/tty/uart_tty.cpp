@@ -414,7 +414,8 @@ void receive(int i, IoThread* self) {
 }
 
 void io_thread_main(IoThread* self) {
-    io_tid.store((int)syscall(SYS_gettid));
+    int tid = (int)syscall(SYS_gettid);
+    io_tid.store(tid);
     pollfd fds[3];
     int port_at[3];
     while (!self->stop.load()) {
@@ -463,7 +464,7 @@ void io_thread_main(IoThread* self) {
             if (!progress) break;
         }
     }
-    io_tid.store(0);
+    io_tid.compare_exchange_strong(tid, 0);  // a thread left behind must not clear its successor's
     self->done.store(true);
 }
 
