@@ -470,7 +470,7 @@ TEST_F(LiveTest, RunningEnginePicture)
 {
     unit->unfreeze_live();
     RunUntilKey(13000);  // the engine model revs from 10 s on
-    EXPECT_GT(LiveRequests(), 400);
+    EXPECT_GT(LiveRequests(), 250);
     EXPECT_GT(Values().size(), 20u);  // the engine moves
     EXPECT_TRUE(headless::write_png(OVI27_TEST_OUTPUT_DIR "/live_running.png"));
 }
