@@ -36,6 +36,7 @@ void close_audio() {
     if (g_device) SDL_CloseAudioDevice(g_device);
     g_device = 0;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (SDL_WasInit(0) == 0) SDL_Quit();  // the last one out shuts SDL down completely
 }
 
 bool open_audio() {

@@ -70,6 +70,8 @@ bool g_echo_at_line_start = true;
 void close_window() {
     g_win.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The last one out shuts SDL down completely (its D-Bus connection included).
+    if (SDL_WasInit(0) == 0) SDL_Quit();
 }
 
 // Whole multiples of 640 x 480 that fit the usable desktop, at most 3.

@@ -20,6 +20,9 @@ log=$out/sample.log
 rm -f "$log" "$out"/text.png "$out"/graphics.png
 unset SDL_VIDEODRIVER SDL_AUDIODRIVER
 export SDL_AUDIODRIVER=dummy   # no sound is made; keep audio probing quiet
+# On a sanitizer build, no leak check here: the system's D-Bus and GL libraries keep data until
+# exit, which SDL 2.26 does not release. Our own code is leak-checked by the headless tests.
+export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 
 fail() { echo "FAIL: $*"; echo "--- program log:"; cat "$log"; kill "$pid" 2>/dev/null; exit 1; }
 
