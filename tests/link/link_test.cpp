@@ -89,6 +89,7 @@ TEST_F(Link, SilenceGivesUpAtTheTwentyFirstTimeOutWithTheTimeOutScreen)
     initgraph(&d, &m, "");
     ASSERT_EQ(graphresult(), grOk);
     unit->inject(sim::Fault::Silence, 1000);
+    headless::checkpoint([] { EXPECT_TRUE(headless::write_png(output_path("timeout_screen.png"))); });
     headless::key('x', 600000);  // dismisses the time-out screen, long after the give-up
 
     EXPECT_EQ(RiceviDatoGenerale(7, 1, 0xBD, 0), 1);
@@ -225,7 +226,11 @@ TEST_P(Connection, AcceptedForBothCodes)
                                                                   cfg.customer_code})});
 }
 INSTANTIATE_TEST_SUITE_P(Codes, Connection,
-                         ::testing::Values(OVI27_CUSTOMER_CODE, OVI27_UNIVERSAL_CODE));
+                         ::testing::Values(OVI27_CUSTOMER_CODE, OVI27_UNIVERSAL_CODE),
+                         [](const auto& info) {
+                             return info.index == 0 ? std::string("customer")
+                                                    : std::string("universal");
+                         });
 
 struct RefusalCase {
     const char* name;

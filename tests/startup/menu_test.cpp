@@ -143,9 +143,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Menu, ResetQuestionIgnoresOtherKeysAndSendsOneCommand)
 {
-    Snapshot asked;
     headless::key('4');
-    snapshot_at_next_key(&asked);
+    headless::checkpoint([] {
+        EXPECT_TRUE(headless::write_png(output_path("reset_question.png")));
+    });
     headless::keys("x");
     headless::key(27);
     headless::keys("Yq");
@@ -262,6 +263,10 @@ INSTANTIATE_TEST_SUITE_P(
                     {"ACTUATOR POSITION DURING COLD-O2", "SENSOR CONDITION (DEFAULT +/-)"}},
         // No space to break at: kept whole rather than cut anywhere.
         CaptionCase{"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJ", 36,
-                    {"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJ"}}));
+                    {"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJ"}}),
+    [](const auto& info) {
+        return "length_" + std::to_string(info.param.length) +
+               (info.param.lines.size() == 2 ? "_two_lines" : "_one_line");
+    });
 
 }  // namespace

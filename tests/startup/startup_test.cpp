@@ -99,7 +99,8 @@ TEST_P(VersionLine, TextAndPosition)
 INSTANTIATE_TEST_SUITE_P(Versions, VersionLine,
                          ::testing::Values(VersionCase{3, "HW V. 3.00    SW V. 2.01", 423},
                                            VersionCase{12, "HW V. 12.00    SW V. 2.01", 415},
-                                           VersionCase{0, "HW V. 0.00    SW V. 2.01", 423}));
+                                           VersionCase{0, "HW V. 0.00    SW V. 2.01", 423}),
+                         [](const auto& info) { return "hw_" + std::to_string(info.param.hw); });
 
 TEST_F(Startup, KeysTypedDuringStartUpWaitForTheMenu)
 {
