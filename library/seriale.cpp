@@ -1,6 +1,5 @@
-// Serial line driver: two linear buffers moved to and from the UART by the interrupt handler,
-// the running checksum, sticky receive errors, the port search with its probe and the coarse
-// time-out in calendar seconds.
+// Serial line driver: linear buffers moved to and from the UART by the interrupt handler, the
+// running checksum, sticky receive errors, the port search with its probe, a coarse time-out.
 #include "library/seriale.h"
 
 #include <cstddef>

@@ -1,6 +1,5 @@
-// The engine behind the live data: a 20-second cycle of idle (800-900 rpm) and a rev to 3000-4000
-// rpm, an oxygen sensor swinging in closed loop, the TPS following the revs and the actuator
-// working around its default. A pure function of time and the unit's memory.
+// The engine behind the simulated unit's live data, as a pure function of time and memory:
+// idle and revs, a closed-loop oxygen signal, TPS following the revs, the actuator at work.
 #include <algorithm>
 #include <cmath>
 

@@ -1,5 +1,6 @@
-// The simulated control unit: speaks the link protocol byte for byte, keeps its configuration and
-// parameter memory, runs a small engine model for live data and injects faults on request.
+// The simulated control unit: speaks the link protocol byte for byte, keeps its memory, runs an
+// engine model for live data and injects faults on request.
+//
 // Transport-free: bytes come in with their arrival time, reply bytes go out with the time each
 // should start on the wire; the transport (simulated UART, pseudo-terminal) carries them.
 #pragma once

@@ -1,6 +1,5 @@
-// Simulated UART backend: two 8250-style ports and the 8259's mask, end-of-interrupt and
-// vectors, wired to the in-process simulated unit, with every byte taking its wire time on the
-// program's clock (virtual in tests, real in the demo).
+// Simulated UART backend: two 8250-style ports and the interrupt controller wired to the
+// in-process simulated unit, every byte taking its wire time on the program's clock.
 #include "platform/simuart/simuart.h"
 
 #include <algorithm>

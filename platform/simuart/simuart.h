@@ -1,8 +1,7 @@
-// The simulated UART backend (platform/uart.h) wired to an in-process simulated control unit:
-// two 8250-style ports and the interrupt controller, with line timing on the program's clock.
-// This header is the test and demo side: connecting the unit, injecting line errors, and the log
-// of every byte written to a port's transmitter.
+// Simulated UART backend, test and demo side: connect the in-process unit to a port, inject
+// line errors, read the log of every byte written to a port's transmitter.
 //
+// The backend implements platform/uart.h as two 8250-style ports and the interrupt controller.
 // Events (a byte reaching the unit, a reply byte reaching the receive register, the transmitter
 // becoming empty) run at their exact times when the clock runs its devices, that is inside
 // delay() and cpu_idle(): a loop that polls the driver must call one of them. Interrupts are
