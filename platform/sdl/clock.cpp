@@ -33,6 +33,8 @@ void delay(unsigned milliseconds) {
         if (clock_us() >= deadline) break;
         sdlwin::wait_until(deadline);
     }
+    // However late this thread got back, every device event due by the end has run.
+    sdlwin::device_run();
 }
 
 void cpu_idle(void) {

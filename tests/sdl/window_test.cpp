@@ -1,4 +1,4 @@
-// The windowed backend in-process on SDL's offscreen video driver: key events through the FIFO
+// The windowed backend in-process on SDL's dummy video driver: key events through the FIFO
 // (text input, Alt combinations, Alt+Enter kept by the window), the clock driving an attached
 // device, and closing the window running the quit hook at the next key read.
 #include <gtest/gtest.h>
@@ -16,9 +16,10 @@
 
 namespace {
 
-// Before anything opens SDL: a window that draws nowhere, and no sound card needed.
+// Before anything opens SDL: a window that draws nowhere (in memory, without the GL libraries the
+// offscreen driver loads), and no sound card needed.
 const bool kEnvironment = [] {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     return true;
 }();
