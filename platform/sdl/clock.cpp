@@ -2,8 +2,10 @@
 // clock device (the simulated unit's UART), a monotonic count and the calendar clock.
 #include "platform/clock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <thread>
 
 #include "platform/sdl/backend.h"
 
@@ -37,9 +39,14 @@ void delay(unsigned milliseconds) {
     sdlwin::device_run();
 }
 
+// The stand-in for the processor's halt while the driver polls the UART: it only waits for the
+// next device event (at most 1 ms). No window work here: a present can take several
+// milliseconds, and the probe's two bytes must leave back to back.
 void cpu_idle(void) {
-    sdlwin::service();
-    sdlwin::wait_until(clock_us() + 1000);
+    sdlwin::check_signal();
+    const uint64_t now = clock_us();
+    const uint64_t until = std::min(now + 1000, sdlwin::device_next_us());
+    if (until > now) std::this_thread::sleep_for(std::chrono::microseconds(until - now));
     sdlwin::device_run();
 }
 

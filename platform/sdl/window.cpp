@@ -361,7 +361,12 @@ void backend_console_write(const char* text, int from_stdout) {
     const bool shown = sdlwin::ensure_window() && !g_no_font;
     // Standard output already went to the terminal; cprintf text goes there only when the window
     // cannot show it, so that fatal messages are still seen.
-    if (shown) return;
+    if (shown) {
+        // Text-screen messages come before work that does not wait on the window (the port
+        // search, a fatal exit): show them now.
+        sdlwin::present_now();
+        return;
+    }
     // The text has been put on the screen model already: the row it began on is the cursor's
     // row less its line feeds. Text placed on another row than the last one starts a new line.
     const std::string_view t(text);

@@ -58,6 +58,8 @@ app_pid=$!
 
 # Start-up: probe, connection, three reads, then the hardware version once graphics is up.
 wait_for_frame "< 82 03 85"
+# The very first probe is answered: its two bytes leave back to back, whatever the window does.
+head -n 1 "$frames" | grep -q -- "> 0A 0A\$" || fail "the first probe did not reach the unit whole"
 wid=""
 for _ in $(seq 100); do
     wid=$(xdotool search --name '^OVI 27$' 2>/dev/null | head -n1)

@@ -29,19 +29,25 @@ using Bytes = std::vector<uint8_t>;
 std::string port(int i) { return tty::device_path(i); }
 std::string log_path() { return std::string(OVI27_TEST_OUTPUT_DIR) + "/tty/sim.log"; }
 
-// Requests the unit received, in order, from the frame log ("12.345678 > 07 BD C4").
-std::vector<std::string> requests_logged() {
-    std::vector<std::string> out;
-    std::ifstream in(log_path());
-    std::string line;
-    while (std::getline(in, line)) {
-        const size_t at = line.find(" > ");
-        if (at == std::string::npos) continue;
-        std::string frame = line.substr(at + 3);
-        const size_t note = frame.find("  !");
-        out.push_back(note == std::string::npos ? frame : frame.substr(0, note));
+// Requests the unit received, in order, from the frame log ("12.345678 > 07 BD C4"). The
+// simulator is another process and writes its log on its own time: wait (up to 2 s) until the
+// log holds at least `at_least` requests.
+std::vector<std::string> requests_logged(size_t at_least = 0) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    for (;;) {
+        std::vector<std::string> out;
+        std::ifstream in(log_path());
+        std::string line;
+        while (std::getline(in, line)) {
+            const size_t at = line.find(" > ");
+            if (at == std::string::npos) continue;
+            std::string frame = line.substr(at + 3);
+            const size_t note = frame.find("  !");
+            out.push_back(note == std::string::npos ? frame : frame.substr(0, note));
+        }
+        if (out.size() >= at_least || std::chrono::steady_clock::now() >= deadline) return out;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return out;
 }
 
 // CPU time (user + system) of the whole process, in microseconds.
@@ -151,7 +157,7 @@ TEST_F(TtyDriver, BytesTravelInOrderBothWays) {
         want.push_back(text);
     }
     want.insert(want.end(), {"08 C3 40 0B", "07 C3 CA", "0B 0B"});
-    EXPECT_EQ(requests_logged(), want);
+    EXPECT_EQ(requests_logged(want.size()), want);
 }
 
 // The first device is missing, or is no terminal: its registers read 0xFF, the probe there fails
@@ -186,7 +192,7 @@ TEST_P(TtyMissingFirst, UnitFoundOnSecondPortWithoutWaiting) {
     EXPECT_TRUE(tty::device_open(1));
     for (int reg = 0; reg < 8; ++reg) EXPECT_EQ(io_in(UART_PORT1 + reg), 0xFF) << "register " << reg;
     EXPECT_EQ(exchange({0x01, 0x01}, 2), (Bytes{39, 39}));
-    EXPECT_EQ(requests_logged(), (std::vector<std::string>{"0A 0A", "01 01"}));
+    EXPECT_EQ(requests_logged(2), (std::vector<std::string>{"0A 0A", "01 01"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TtyMissingFirst,
