@@ -145,7 +145,25 @@ int dos_printf(const char* format, ...) {
     va_start(ap, format);
     std::string text = core::format(format, ap);
     va_end(ap);
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    // The process's standard output is read as UTF-8 today; the text screen keeps code page 437.
+    // Bell, backspace, tab, line feed and carriage return stay controls, as the DOS console
+    // treated them; every other byte is its code page 437 character.
+    std::string utf8;
+    for (unsigned char ch : text) {
+        const bool control = ch == 7 || ch == 8 || ch == 9 || ch == 10 || ch == 13;
+        const uint16_t u = (ch >= 0x20 && ch < 0x7F) || control ? ch : core::cp437_unicode(ch);
+        if (u < 0x80) {
+            utf8 += static_cast<char>(u);
+        } else if (u < 0x800) {
+            utf8 += static_cast<char>(0xC0 | (u >> 6));
+            utf8 += static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+            utf8 += static_cast<char>(0xE0 | (u >> 12));
+            utf8 += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            utf8 += static_cast<char>(0x80 | (u & 0x3F));
+        }
+    }
+    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
     std::fflush(stdout);
     core::console_write(text, true);
     return static_cast<int>(text.size());

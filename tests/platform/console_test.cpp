@@ -107,6 +107,14 @@ TEST_F(Console, StandardOutputAlsoReachesTheProcess) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error: Out of Memory");
 }
 
+TEST_F(Console, StandardOutputIsUtf8WhileTheTextScreenKeepsCodePage437) {
+    testing::internal::CaptureStdout();
+    dos_printf("Erreur: M\202moire \030");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Erreur: M\u00e9moire \u2191");
+    EXPECT_EQ(headless::texts().back().text, "Erreur: M\202moire \030");
+    EXPECT_EQ(core::text_cells()[9].ch, 0x82);  // row 1, column 10
+}
+
 TEST(InterruptLock, NestsAndExcludesOtherThreads) {
     EXPECT_EQ(interrupts_disabled(), 0);
     disable();
