@@ -42,16 +42,21 @@ function(ovi27_program target)
   endif()
 endfunction()
 
-# ovi27_test(<name> SOURCES ... [SYSTEM] [LIBS ...]): a GoogleTest binary on the headless
-# backend. SYSTEM links the whole system (English texts) with the simulated UART and unit.
+# ovi27_test(<name> SOURCES ... [SYSTEM [EDITION en|it|fr]] [LIBS ...]): a GoogleTest binary on
+# the headless backend. SYSTEM links the whole system (English texts unless EDITION says
+# otherwise) with the simulated UART and unit.
 function(ovi27_test name)
-  cmake_parse_arguments(T "SYSTEM" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "SYSTEM" "EDITION" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(NOT T_EDITION)
+    set(T_EDITION en)
+  endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main
                         plat_headless plat_core ${T_LIBS})
   if(T_SYSTEM)
-    ovi27_system_libs(sys en)
+    ovi27_system_libs(sys ${T_EDITION})
     target_link_libraries(${name} PRIVATE ${sys} uart_simuart sim_unit)
+    target_compile_definitions(${name} PRIVATE OVI27_EDITION="${T_EDITION}")
   endif()
   target_compile_definitions(${name} PRIVATE OVI27_TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output")
   include(GoogleTest)

@@ -1,0 +1,116 @@
+// The edition's texts drawn where and how the screens draw them: each must stay inside the
+// frame, box or quadrant it belongs to, and the text-screen messages inside 80 columns. Built
+// once per edition, so the longer Italian and French texts are checked as well.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "ovi27/ovi27.h"
+#include "platform/graphics.h"
+#include "platform/headless/headless.h"
+#include "texts/texts.h"
+
+namespace {
+
+struct Box {
+    int left = 9999, top = 9999, right = -1, bottom = -1;
+};
+
+class TextsFit : public ::testing::Test {
+protected:
+    void SetUp() override {
+        headless::reset();
+        int driver = VGA, mode = VGAHI;
+        initgraph(&driver, &mode, "");
+        ASSERT_EQ(graphresult(), grOk);
+        setcolor(WHITE);
+    }
+    // What one outtextxy (or a caption) lit, on a cleared screen.
+    Box lit() {
+        Box b;
+        for (int y = 0; y < 480; y++)
+            for (int x = 0; x < 640; x++)
+                if (getpixel(x, y)) {
+                    b.left = std::min(b.left, x);
+                    b.right = std::max(b.right, x);
+                    b.top = std::min(b.top, y);
+                    b.bottom = std::max(b.bottom, y);
+                }
+        return b;
+    }
+    Box draw(int font, int size, int h, int v, int x, int y, const char* s) {
+        cleardevice();
+        settextstyle(font, HORIZ_DIR, size);
+        settextjustify(h, v);
+        outtextxy(x, y, s);
+        return lit();
+    }
+    // Strictly inside the horizontal span left..right.
+    static void ExpectWithin(const Box& b, int left, int right, const char* s) {
+        ASSERT_GE(b.right, b.left) << OVI27_EDITION << ": nothing drawn for \"" << s << "\"";
+        EXPECT_GT(b.left, left) << OVI27_EDITION << ": \"" << s << "\"";
+        EXPECT_LT(b.right, right) << OVI27_EDITION << ": \"" << s << "\"";
+    }
+};
+
+TEST_F(TextsFit, MainMenuTitleStaysInsideItsBox) {
+    const Box b = draw(TRIPLEX_FONT, 0, CENTER_TEXT, TOP_TEXT, 319, 50, txt_titolo);
+    ExpectWithin(b, 32, 607, txt_titolo);
+    EXPECT_GT(b.top, 40);
+    EXPECT_LT(b.bottom, 100);
+}
+
+TEST_F(TextsFit, MainMenuItemsStayInsideTheFrame) {
+    for (int n = 0; n < 5; n++) {
+        const Box b = draw(COMPLEX_FONT, 2, LEFT_TEXT, TOP_TEXT, 88, 130 + 55 * n, txt_menu_gen[n]);
+        ExpectWithin(b, 0, 639, txt_menu_gen[n]);
+        EXPECT_LT(b.bottom, 130 + 55 * (n + 1)) << txt_menu_gen[n];  // clear of the next item
+    }
+    ExpectWithin(draw(COMPLEX_FONT, 2, LEFT_TEXT, TOP_TEXT, 40, 420, txt_uscita), 0, 639,
+                 txt_uscita);
+    ExpectWithin(draw(COMPLEX_FONT, 2, LEFT_TEXT, CENTER_TEXT, 40, 420, txt_esc_uscita), 0, 639,
+                 txt_esc_uscita);
+}
+
+TEST_F(TextsFit, ResetQuestionFitsOnItsTwoCaptionLines) {
+    cleardevice();
+    settextstyle(COMPLEX_FONT, HORIZ_DIR, 2);
+    settextjustify(CENTER_TEXT, TOP_TEXT);
+    StampaStringa(txt_domanda_reset);
+    const Box b = lit();
+    ExpectWithin(b, 0, 639, txt_domanda_reset);
+    EXPECT_GT(b.top, 100);  // below the title at y 50
+    EXPECT_LT(b.bottom, 479);
+}
+
+TEST_F(TextsFit, LiveDataLabelsStayInTheirQuadrants) {
+    // Left quadrants: between the actuator or TPS bar (x 80) and the divider (x 319).
+    for (const char* s : {txt_attuatore, txt_default, txt_tps})
+        ExpectWithin(draw(TRIPLEX_FONT, 0, CENTER_TEXT, CENTER_TEXT, 200, 140, s), 80, 319, s);
+    // Right quadrants: between the lambda squares or the rpm bar (x 380) and the frame (x 639).
+    for (const char* s : {txt_sonda, txt_giri, txt_cambio})
+        ExpectWithin(draw(TRIPLEX_FONT, 0, CENTER_TEXT, CENTER_TEXT, 510, 280, s), 380, 639, s);
+    // The fastest engine speed the display can show, in its value box (415..605).
+    const std::string rpm = std::string("29200") + txt_unita_giri;
+    ExpectWithin(draw(TRIPLEX_FONT, 0, CENTER_TEXT, CENTER_TEXT, 510, 325, rpm.c_str()), 380, 639,
+                 rpm.c_str());
+}
+
+TEST_F(TextsFit, TextScreenMessagesStayInsideTheirRow) {
+    // gotoxy column + length - 1 must not pass column 80 (a line feed at the end is not a cell).
+    struct Message {
+        int column;
+        const char* text;
+    };
+    for (const Message& m : {Message{20, txt_connessione}, Message{5, txt_connessione_impossibile},
+                             Message{5, txt_grafica_impossibile}, Message{5, txt_premi_tasto},
+                             Message{5, txt_memoria}}) {
+        size_t len = std::strlen(m.text);
+        if (len && m.text[len - 1] == '\n') len--;
+        EXPECT_LE(m.column + (int)len - 1, 80) << OVI27_EDITION << ": \"" << m.text << "\"";
+    }
+}
+
+}  // namespace
