@@ -9,28 +9,10 @@
 #include "platform/core/core.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
+#include "tests/platform/lit_box.h"
 #include "tests/platform/sample_screen.h"
 
 namespace {
-
-struct Box {
-    int left = 9999, top = 9999, right = -1, bottom = -1;
-    bool empty() const { return right < 0; }
-};
-
-// Bounding box of every non-zero pixel.
-Box drawn() {
-    Box b;
-    for (int y = 0; y < 480; y++)
-        for (int x = 0; x < 640; x++)
-            if (getpixel(x, y)) {
-                b.left = std::min(b.left, x);
-                b.right = std::max(b.right, x);
-                b.top = std::min(b.top, y);
-                b.bottom = std::max(b.bottom, y);
-            }
-    return b;
-}
 
 class Text : public ::testing::Test {
 protected:
@@ -46,7 +28,7 @@ protected:
         settextstyle(font, HORIZ_DIR, size);
         settextjustify(h, v);
         outtextxy(x, y, s);
-        return drawn();
+        return lit_box();
     }
 };
 

@@ -10,13 +10,10 @@
 #include "ovi27/ovi27.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
+#include "tests/platform/lit_box.h"
 #include "texts/texts.h"
 
 namespace {
-
-struct Box {
-    int left = 9999, top = 9999, right = -1, bottom = -1;
-};
 
 class TextsFit : public ::testing::Test {
 protected:
@@ -27,25 +24,12 @@ protected:
         ASSERT_EQ(graphresult(), grOk);
         setcolor(WHITE);
     }
-    // What one outtextxy (or a caption) lit, on a cleared screen.
-    Box lit() {
-        Box b;
-        for (int y = 0; y < 480; y++)
-            for (int x = 0; x < 640; x++)
-                if (getpixel(x, y)) {
-                    b.left = std::min(b.left, x);
-                    b.right = std::max(b.right, x);
-                    b.top = std::min(b.top, y);
-                    b.bottom = std::max(b.bottom, y);
-                }
-        return b;
-    }
     Box draw(int font, int size, int h, int v, int x, int y, const char* s) {
         cleardevice();
         settextstyle(font, HORIZ_DIR, size);
         settextjustify(h, v);
         outtextxy(x, y, s);
-        return lit();
+        return lit_box();
     }
     // Strictly inside the horizontal span left..right.
     static void ExpectWithin(const Box& b, int left, int right, const char* s) {
@@ -79,7 +63,7 @@ TEST_F(TextsFit, ResetQuestionFitsOnItsTwoCaptionLines) {
     settextstyle(COMPLEX_FONT, HORIZ_DIR, 2);
     settextjustify(CENTER_TEXT, TOP_TEXT);
     StampaStringa(txt_domanda_reset);
-    const Box b = lit();
+    const Box b = lit_box();
     ExpectWithin(b, 0, 639, txt_domanda_reset);
     EXPECT_GT(b.top, 100);  // below the title at y 50
     EXPECT_LT(b.bottom, 479);
