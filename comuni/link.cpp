@@ -93,6 +93,16 @@ uint8_t AspettaCaratteri(int16_t n_caratteri)
     return 0;
 }
 
+// One attempt of a plain command (the command byte twice): pending bytes discarded, the frame
+// queued, the two reply bytes awaited. 0 when they are there.
+static uint8_t ComandoSemplice(uint8_t comando)
+{
+    ScartaRicevuti();
+    TrasmCar(comando);
+    TrasmCar(comando);
+    return AspettaCaratteri(2);
+}
+
 // The end of a read or write: nothing when a key stopped it, the time-out screen when the unit
 // was given up.
 static uint8_t EsitoScambio(uint8_t riuscito)
@@ -197,10 +207,7 @@ void Connessione(int8_t cliente)
     num_timeout = 0;
     do {
         quit_if_requested();
-        ScartaRicevuti();
-        TrasmCar(0x01);
-        TrasmCar(0x01);
-        if (AspettaCaratteri(2))
+        if (ComandoSemplice(0x01))
             continue;
         ReciveCar(&primo);
         if (primo == BUSY)
@@ -228,10 +235,7 @@ void Disconnessione(void)
 
     num_timeout = 0;
     do {
-        ScartaRicevuti();
-        TrasmCar(0x09);
-        TrasmCar(0x09);
-        if (AspettaCaratteri(2))
+        if (ComandoSemplice(0x09))
             continue;
         ReciveCar(&primo);
         if (primo == BUSY)
