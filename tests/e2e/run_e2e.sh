@@ -9,90 +9,11 @@ app=$1
 simtool=$2
 port=$3
 out=$4
+. "$(dirname "$0")/e2e_lib.sh"
 
-if [ -z "${OVI27_IN_XVFB:-}" ]; then
-    for tool in xvfb-run Xvfb xdotool import identify convert; do
-        command -v "$tool" >/dev/null || { echo "SKIP: $tool not installed"; exit 77; }
-    done
-    # Room for the 640 x 480 picture at scale 2.
-    exec env OVI27_IN_XVFB=1 xvfb-run -a -s "-screen 0 1600x1200x24 -nolisten tcp" "$0" "$@"
-fi
-
-mkdir -p "$out" "$(dirname "$port")"
-frames=$out/frames.log
-rm -f "$frames" "$out"/main_menu.png "$port"
-unset SDL_VIDEODRIVER
-export SDL_AUDIODRIVER=dummy
-app_pid=""
-sim_pid=""
-
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-    [ -n "$sim_pid" ] && kill -TERM "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
-}
-fail() {
-    echo "FAIL: $*"
-    echo "--- frames seen by the unit:"; cat "$frames" 2>/dev/null
-    echo "--- program output:"; cat "$out/program.txt" 2>/dev/null
-    cleanup
-    exit 1
-}
-wait_for_frame() {  # a frame in the simulator's log ("> 05 07 00 0C"), at most 20 s
-    for _ in $(seq 200); do
-        grep -q -- " $1\$" "$frames" 2>/dev/null && return 0
-        sleep 0.1
-    done
-    fail "no '$1' in the frame log within 20 s"
-}
-pixel() {  # colour of one pixel of a PNG as RRGGBB
-    convert "$1" -format "%[hex:p{$2,$3}]" info: | cut -c1-6
-}
-
-"$simtool" --link "$port" --log "$frames" >"$out/sim.txt" 2>&1 &
-sim_pid=$!
-for _ in $(seq 100); do [ -e "$port" ] && break; sleep 0.05; done
-[ -e "$port" ] || fail "ovi27-sim made no device at $port"
-
-(cd "$out" && exec "$app") >"$out/program.txt" 2>&1 &
-app_pid=$!
-
-# Start-up: probe, connection, three reads, then the hardware version once graphics is up.
-wait_for_frame "< 82 03 85"
-# The very first probe is answered: its two bytes leave back to back, whatever the window does.
-head -n 1 "$frames" | grep -q -- "> 0A 0A\$" || fail "the first probe did not reach the unit whole"
-wid=""
-for _ in $(seq 100); do
-    wid=$(xdotool search --name '^OVI 27$' 2>/dev/null | head -n1)
-    [ -n "$wid" ] && break
-    sleep 0.1
-done
-[ -n "$wid" ] || fail "no window titled 'OVI 27'"
-
-# The menu: blue background inside the yellow frame, white title and box.
-ok=""
-for _ in $(seq 50); do
-    sleep 0.2
-    import -window "$wid" "$out/main_menu.png" 2>/dev/null || continue
-    [ "$(pixel "$out/main_menu.png" 0 0)" = FFFF55 ] &&
-        [ "$(pixel "$out/main_menu.png" 4 4)" = 0000AA ] &&
-        [ "$(pixel "$out/main_menu.png" 64 80)" = FFFFFF ] && { ok=1; break; }
-done
-[ -n "$ok" ] || fail "the main menu did not show (screenshot: $out/main_menu.png)"
-
-xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
-sleep 0.2
-xdotool key --delay 100 4 y
+e2e_start
+e2e_keys 4 y
 wait_for_frame "> 05 07 00 0C"
-[ "$(grep -c -- '> 05 07 00 0C$' "$frames")" = 1 ] || fail "the reset was sent more than once"
-
-xdotool key --delay 100 q
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app_pid" 2>/dev/null && fail "the program did not end after 'q'"
-wait "$app_pid"
-status=$?
-app_pid=""
-[ "$status" = 0 ] || fail "exit status after 'q' is $status, not 0"
-tail -n 2 "$frames" | grep -q -- "> 09 09$" || fail "no disconnection at the end"
-
-cleanup
+[ "$(count_frames '> 05 07 00 0C')" = 1 ] || fail "the reset was sent more than once"
+e2e_quit
 echo "PASS: main menu screenshot in $out/main_menu.png"
