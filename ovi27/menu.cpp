@@ -16,7 +16,7 @@ uint8_t cont;
 
 // Refusal of a key: a short tone whose pitch tells the key. The sum is the 16-bit unsigned
 // frequency the speaker takes, so the code is counted as a signed byte and a negative sum wraps.
-static void Bip(uint8_t codice)
+void Bip(uint8_t codice)
 {
     int16_t f = (int16_t)(4 * (int8_t)codice + 10);
 

@@ -25,6 +25,8 @@ void restore_screen(void* buf[4]);
 
 // Menus and value entry.
 extern char dato[8];
+// A refused key: a 50 ms tone of (key code as a signed byte) x 4 + 10 Hz.
+void Bip(uint8_t codice);
 extern char buffer_stringhe[6][51];
 extern uint8_t cont;
 uint8_t GestioneItem(uint8_t n_item, uint8_t punt_item, char (*buffer)[51], const char* title,
