@@ -309,6 +309,25 @@ TEST_F(Vettura, OpeningLimitsShowEachOtherInTheirHints)
     EXPECT_EQ(Last("INSERT A VALUE [30 - 240]")->y, 200);
 }
 
+TEST_F(Vettura, ValueEntryTypesInTheEmptyBarUnderItsHint)
+{
+    Set({P(204, 180), P(205, 30)});
+    Schedule(To(7) + kE + "25");
+    headless::checkpoint([&] {
+        EXPECT_EQ(LineDrawn(0), "-");  // the value gives way to the digits typed
+        const core::TextDraw* digit = Last("5");
+        ASSERT_NE(digit, nullptr);
+        EXPECT_EQ(digit->x, 280 + 16);
+        EXPECT_EQ(digit->color, WHITE);
+        // "180": w = 16 x (1 + 3) = 64; the bar's far end is still empty.
+        EXPECT_EQ(headless::pixel(319 + 60, 233), (unsigned)CYAN);
+        headless::write_png(scenario::output_path("vettura_max_opening_entry.png"));
+    });
+    Schedule(kEsc + kEsc);
+    EXPECT_EQ(ConfiguraVettura(), 27);
+    EXPECT_EQ(AfterEntry(), std::vector<std::string>{});
+}
+
 TEST_F(Vettura, MaxTypedBelowMinIsShownAsTheMin)
 {
     Set({P(204, 180), P(205, 30)});
