@@ -84,6 +84,8 @@ struct EntryFailCase {
     int command;   // the command whose reads fall silent
     uint8_t accensione, tps;  // the globals afterwards
 };
+// ctest lists the case by its name.
+void PrintTo(const EntryFailCase& c, std::ostream* os) { *os << c.name; }
 
 class EntryFails : public Vettura, public ::testing::WithParamInterface<EntryFailCase> {};
 
@@ -125,6 +127,8 @@ struct PagingCase {
     const char* last;  // name of the last setting drawn
     std::vector<unsigned> beeps;
 };
+// ctest lists the case by its name.
+void PrintTo(const PagingCase& c, std::ostream* os) { *os << c.name; }
 
 class Paging : public Vettura, public ::testing::WithParamInterface<PagingCase> {};
 
@@ -179,6 +183,8 @@ struct EditCase {
     std::string keys;                 // after the entry; Esc follows
     std::vector<std::string> frames;  // requests after the entry reads
 };
+// ctest lists the case by its name.
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
 
 class Edit : public Vettura, public ::testing::WithParamInterface<EditCase> {};
 
@@ -356,6 +362,8 @@ struct CutOffShownCase {
     uint8_t cfg0;
     std::vector<std::string> lines;
 };
+// ctest lists the case by its name.
+void PrintTo(const CutOffShownCase& c, std::ostream* os) { *os << c.name; }
 
 class CutOffShown : public Vettura, public ::testing::WithParamInterface<CutOffShownCase> {};
 
