@@ -46,3 +46,8 @@ void ScriviParametro(int16_t indice, uint8_t* buffer, int8_t flag_dati, uint8_t 
 void BarraTPS(int8_t flag_dati);
 uint16_t ConversioneGiri(uint8_t digitale, uint8_t n_cil);
 float ConversioneDigitaleAnalogica(uint8_t digitale);
+
+// File management.
+void GestioneFile(void);
+uint8_t InserisciNome(const char* s);
+void win_file(void);

@@ -28,3 +28,16 @@ const char txt_giri[] = "RPM";
 const char txt_cambio[] = "CHANGEOVER";
 const char txt_unita_giri[] = " RPM";
 const char txt_volt[] = " V";
+
+// File management.
+const char* const txt_menu_file[2] = {
+    "1. SAVE CONFIGURATION TO FILE", "2. LOAD CONFIGURATION FROM FILE",
+};
+const char txt_file_aiuto[] = "<ESC> = exit   <ENTER> = option modify   ";
+const char txt_file_oppure[] = " or ";
+const char txt_file_cambio[] = " = option change";
+const char txt_nome_file[] = "INSERT FILE NAME: ";
+const char txt_sovrascrivi[] = "THE FILE IS OLREADY EXISTING, OVERWRITE?: [S/N]";
+const char txt_accesso_negato[] = "FILE ACCESS DENIED";
+const char txt_cancella_file[] = "DO YOU WANT TO ERASE THE FILE? [Y/N]";
+const char txt_cancella_impossibile[] = "FILE ERASION IMPOSSIBLE";

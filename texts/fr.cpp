@@ -30,3 +30,16 @@ const char txt_giri[] = "tours";
 const char txt_cambio[] = "tours/passage";
 const char txt_unita_giri[] = " T/MN";
 const char txt_volt[] = " V";
+
+// File management.
+const char* const txt_menu_file[2] = {
+    "1. sauvegarder la configuration sur file", "2. charger la configuration sur file",
+};
+const char txt_file_aiuto[] = "<ESC> = sortie   <ENTER> = modifie option   ";
+const char txt_file_oppure[] = " o ";
+const char txt_file_cambio[] = " = change option";
+const char txt_nome_file[] = "introduire le nom du file: ";
+const char txt_sovrascrivi[] = "le file existe deja, voulez-vous ecrire: [S/N]";
+const char txt_accesso_negato[] = "impossible d'acceder au file, acces refuse";
+const char txt_cancella_file[] = "es tu sur de vouloir \202ffacer le file [Y/N]";
+const char txt_cancella_impossibile[] = "\202ffacement du file impossible";
