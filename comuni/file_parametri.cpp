@@ -6,6 +6,7 @@
 #include "comuni/headers/comuni.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/lifecycle.h"
 
 char nome[13];
 char file_name[13];
@@ -32,11 +33,12 @@ uint8_t RiempiFile(uint8_t start_address, uint8_t n_elementi)
     for (k = 0; k <= n_elementi; k++) {
         // A failed read is asked again at the same address, unless the link has given up (its
         // time-out screen has been shown) or a key stopped it: with a key waiting every read
-        // fails at once, so the save ends there and the key is taken.
+        // fails at once, so the save ends there and the key is taken. A closed window stops it
+        // the same way and is left for the caller's next key read, after its clean-up.
         while (RiceviDatoGenerale(7, 1, (uint8_t)(start_address + k), 0) != 0) {
             if (pressed || num_timeout > 20) {
                 Scarta(f, temporaneo);
-                if (pressed && kbhit())
+                if (pressed && !quit_requested() && kbhit())
                     getch();
                 return 1;
             }

@@ -95,6 +95,19 @@ INSTANTIATE_TEST_SUITE_P(
         SaveCase{"KeyHalfWayStopsIt", [](sim::Unit&) {}, 400, 1, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(Transfer, AClosedWindowStopsASaveAndLeavesTheKeysAlone)
+{
+    const Bytes old = Block(0x11, 0);
+    WriteBytes("car.ovi", old);
+    headless::key('k');
+    headless::request_quit();
+    strcpy(nome, "car.ovi");
+    EXPECT_EQ(RiempiFile(0xA2, 59), 1);
+    EXPECT_EQ(headless::keys_left(), 1u) << "the program ends at the next key read";
+    EXPECT_EQ(ReadBytes("car.ovi"), old);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"car.ovi"});
+}
+
 TEST_F(Transfer, SaveInAReadOnlyDirectoryAsksNothingAndKeepsTheOldFile)
 {
     const Bytes old = Block(0x11, 0);
