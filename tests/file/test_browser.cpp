@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <ostream>
+
 #include "tests/file/file_fixture.h"
 
 using namespace file_test;
@@ -63,6 +65,8 @@ struct KeyCase {
     const char* chosen;
     std::vector<unsigned> tones;
 };
+// ctest lists the case by its name.
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
 class BrowserKeys : public Browser, public ::testing::WithParamInterface<KeyCase> {};
 

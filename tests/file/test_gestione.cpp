@@ -8,6 +8,8 @@
 
 #include "platform/core/core.h"
 #include "texts/texts.h"
+#include <ostream>
+
 #include "tests/file/file_fixture.h"
 
 using namespace file_test;
@@ -93,6 +95,8 @@ struct NameCase {
     const char* nome;  // when the result is 1
     std::vector<unsigned> tones;
 };
+// ctest lists the case by its name.
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
 
 class NameEntry : public FileTest, public ::testing::WithParamInterface<NameCase> {};
 
@@ -156,6 +160,8 @@ struct QuestionCase {
     std::string keys;
     bool yes;
 };
+// ctest lists the case by its name.
+void PrintTo(const QuestionCase& c, std::ostream* os) { *os << c.name; }
 
 class Overwrite : public FileTest, public ::testing::WithParamInterface<QuestionCase> {};
 
@@ -233,6 +239,8 @@ struct DeniedCase {
     std::string keys;  // up to the message; then Esc
     bool ordinary_user;
 };
+// ctest lists the case by its name.
+void PrintTo(const DeniedCase& c, std::ostream* os) { *os << c.name; }
 
 class Denied : public FileTest, public ::testing::WithParamInterface<DeniedCase> {};
 

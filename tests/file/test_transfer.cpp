@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <functional>
 
+#include <ostream>
+
 #include "tests/file/file_fixture.h"
 
 using namespace file_test;
@@ -49,6 +51,8 @@ struct SaveCase {
     uint8_t result;
     bool timeout_screen;
 };
+// ctest lists the case by its name.
+void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
 
 class SaveFault : public FileTest, public ::testing::WithParamInterface<SaveCase> {};
 
@@ -165,6 +169,8 @@ struct BadFile {
     std::function<void()> make;  // makes (or not) car.ovi in the scratch directory
     bool ordinary_user;
 };
+// ctest lists the case by its name.
+void PrintTo(const BadFile& c, std::ostream* os) { *os << c.name; }
 
 class LoadBadFile : public FileTest, public ::testing::WithParamInterface<BadFile> {};
 
