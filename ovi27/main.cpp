@@ -215,7 +215,7 @@ int ovi27_main(void)
             DisegnaMenuIniziale();
             break;
         case '3':
-            // The file management (GestioneFile) is called here.
+            GestioneFile();
             DisegnaMenuIniziale();
             break;
         case '4':

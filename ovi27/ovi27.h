@@ -53,3 +53,8 @@ uint8_t DisegnaSettaggio(uint8_t settaggio, uint8_t* buffer, int8_t inserimento,
                          int8_t n_opzioni);
 void SpaccaReni(int8_t n_settaggi, const char* s);
 uint8_t CambiaRiferimentiGiri(uint8_t vecchio, uint8_t nuovo, uint8_t valore);
+
+// File management.
+void GestioneFile(void);
+uint8_t InserisciNome(const char* s);
+void win_file(void);

@@ -27,3 +27,17 @@ struct dir_entry {
 int dir_first(struct dir_entry* entry);
 int dir_next(struct dir_entry* entry);  // 0 and the next entry, 1 at the end (search released)
 void dir_end(void);                     // release a search left before its end
+
+// --- Parameter files: the atomic save, the whole-file load and the browser's listing ---
+// Create a new, empty file of its own in the current directory (a name no entry has, never one
+// ending in ".ovi"), opened for binary writing with the usual permissions; the name goes into
+// name (size characters, 32 are plenty). nullptr when it cannot be created.
+FILE* file_create_temp(char* name, int size);
+// Flush, sync to the disk and close: 0 when every byte reached the file. The file is closed in
+// any case.
+int file_commit(FILE* f);
+// Put `from` in place of `to` in one step (an existing `to` is replaced whole) and sync the
+// directory: 0 done, 1 not renamed.
+int file_rename(const char* from, const char* to);
+// 1 when the entry is a regular file or a link to one, else 0.
+int file_is_regular(const char* name);

@@ -66,3 +66,16 @@ const char txt_valore_20_a[] = "INSERT A VALUE [20 - ";
 const char txt_valore_chiusa[] = "]";
 const char txt_valore_20_240[] = "INSERT A VALUE [20 - 240]";
 const char txt_premi_cancella[] = "PUSH <ENTER> TO ERASE";
+
+// File management.
+const char* const txt_menu_file[2] = {
+    "1. SAVE CONFIGURATION TO FILE", "2. LOAD CONFIGURATION FROM FILE",
+};
+const char txt_file_aiuto[] = "<ESC> = exit   <ENTER> = option modify   ";
+const char txt_file_oppure[] = " or ";
+const char txt_file_cambio[] = " = option change";
+const char txt_nome_file[] = "INSERT FILE NAME: ";
+const char txt_sovrascrivi[] = "THE FILE IS OLREADY EXISTING, OVERWRITE?: [S/N]";
+const char txt_accesso_negato[] = "FILE ACCESS DENIED";
+const char txt_cancella_file[] = "DO YOU WANT TO ERASE THE FILE? [Y/N]";
+const char txt_cancella_impossibile[] = "FILE ERASION IMPOSSIBLE";

@@ -68,3 +68,16 @@ const char txt_valore_20_a[] = "intoduire une valeur [20 - ";
 const char txt_valore_chiusa[] = "]";
 const char txt_valore_20_240[] = "intoduire une valeur [20 - 240]";
 const char txt_premi_cancella[] = "appuyer <ENTER> pour \202ffacer";
+
+// File management.
+const char* const txt_menu_file[2] = {
+    "1. sauvegarder la configuration sur file", "2. charger la configuration sur file",
+};
+const char txt_file_aiuto[] = "<ESC> = sortie   <ENTER> = modifie option   ";
+const char txt_file_oppure[] = " o ";
+const char txt_file_cambio[] = " = change option";
+const char txt_nome_file[] = "introduire le nom du file: ";
+const char txt_sovrascrivi[] = "le file existe deja, voulez-vous ecrire: [S/N]";
+const char txt_accesso_negato[] = "impossible d'acceder au file, acces refuse";
+const char txt_cancella_file[] = "es tu sur de vouloir \202ffacer le file [Y/N]";
+const char txt_cancella_impossibile[] = "\202ffacement du file impossible";

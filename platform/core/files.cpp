@@ -95,3 +95,52 @@ void dir_end(void) {
     if (search) ::closedir(search);
     search = nullptr;
 }
+
+// --- Parameter files: the atomic save, the whole-file load and the browser's listing ---
+
+FILE* file_create_temp(char* name, int size) {
+    static unsigned serie = 0;
+    if (!name || size < 32) return nullptr;
+    name[0] = '\0';
+    for (int tentativo = 0; tentativo < 100; ++tentativo) {
+        // Hidden, and its part from the first '.' is never ".ovi": the browser never lists it.
+        std::snprintf(name, static_cast<size_t>(size), ".ovi27-%ld-%u.tmp",
+                      static_cast<long>(::getpid()), serie++);
+        int fd = ::open(name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            break;
+        }
+        FILE* f = ::fdopen(fd, "w+b");
+        if (f) return f;
+        ::close(fd);
+        ::unlink(name);
+        break;
+    }
+    name[0] = '\0';
+    return nullptr;
+}
+
+int file_commit(FILE* f) {
+    if (!f) return 1;
+    int esito = std::fflush(f) == 0 && ::fsync(::fileno(f)) == 0 ? 0 : 1;
+    if (std::fclose(f) != 0) esito = 1;
+    return esito;
+}
+
+int file_rename(const char* from, const char* to) {
+    if (!from || !*from || !to || !*to) return 1;
+    if (std::rename(from, to) != 0) return 1;
+    // The new name itself lasts once the directory is on the disk.
+    int dir = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return 0;
+}
+
+int file_is_regular(const char* name) {
+    struct stat sb;
+    return name && *name && ::stat(name, &sb) == 0 && S_ISREG(sb.st_mode) ? 1 : 0;
+}

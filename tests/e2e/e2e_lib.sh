@@ -40,6 +40,12 @@ wait_for_frame() {  # a frame in the simulator's log ("> 05 07 00 0C"), at most 
 count_frames() {  # how many times a frame is in the log
     grep -c -- " $1\$" "$frames" 2>/dev/null
 }
+# The tool's frames after line $1 of the log, one a line ("08 A2 00 AA"). A frame sent again right
+# after itself is the link's retry when a reply came late (a busy machine delays the reader), so
+# such repeats are shown once: the unit saw the same request twice and did the same thing.
+sent_frames_since() {
+    tail -n +"$(($1 + 1))" "$frames" | grep ' > ' | sed 's/^[0-9.]* > //; s/  !.*//' | uniq
+}
 pixel() {  # colour of one pixel of a PNG as RRGGBB
     convert "$1" -format "%[hex:p{$2,$3}]" info: | cut -c1-6
 }

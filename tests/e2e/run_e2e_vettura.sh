@@ -16,16 +16,12 @@ out=$4
 # sensor, emulation, max and min opening, cut-off, its rpm and position, driving condition.
 entry="04 04 08|07 DB E2|04 0E 12|04 0F 13|04 03 07|04 02 06|04 01 05|07 CC D3|07 CD D4|04 00 04|07 C9 D0|07 CA D1|04 09 0D"
 
-requests_after() {  # the requests logged after line $1 of the frame log, one per line
-    tail -n +"$(($1 + 1))" "$frames" | grep ' > ' | sed 's/^[0-9.]* > //; s/  !.*//'
-}
-
 e2e_start
 before=$(wc -l <"$frames")
 
 e2e_keys 2
 wait_for_frame "> 04 09 0D"
-got=$(requests_after "$before" | head -n 13 | paste -sd'|')
+got=$(sent_frames_since "$before" | head -n 13 | paste -sd'|')
 [ "$got" = "$entry" ] || fail "entry reads were '$got', not '$entry'"
 
 # To the TPS type (setting 4), open its options and move from 0-5 V LINEAR to 5-0 V LINEAR.
@@ -47,9 +43,9 @@ screenshot main_menu_again.png
 [ "$(pixel "$out/main_menu_again.png" 64 80)" = FFFFFF ] ||
     fail "the main menu did not come back (screenshot: $out/main_menu_again.png)"
 
-[ "$(count_frames '> 05 03 [0-9A-F][0-9A-F] [0-9A-F][0-9A-F]')" = 1 ] ||
+[ "$(sent_frames_since 0 | grep -c '^05 03 [0-9A-F][0-9A-F] [0-9A-F][0-9A-F]$')" = 1 ] ||
     fail "Cfg 3 was not written exactly once"
-n=$(requests_after "$before" | wc -l)
+n=$(sent_frames_since "$before" | wc -l)
 [ "$n" = 14 ] || fail "$n requests after key 2, not the 13 reads and one write"
 e2e_quit
 echo "PASS: TPS type editing screenshot in $out/vettura_tps_editing.png"

@@ -97,4 +97,31 @@ TEST_F(TextsFit, TextScreenMessagesStayInsideTheirRow) {
     }
 }
 
+// File management.
+TEST_F(TextsFit, FileManagementTextsStayInTheirFramesAndWindow) {
+    // Items in the main menu's style inside the inner frame (30..609), the first clear of the
+    // second; the title above the inner frame's top at y 60.
+    for (int n = 0; n < 2; n++) {
+        const Box b =
+            draw(COMPLEX_FONT, 2, LEFT_TEXT, TOP_TEXT, 50, 100 + 55 * n, txt_menu_file[n]);
+        ExpectWithin(b, 30, 609, txt_menu_file[n]);
+        EXPECT_LT(b.bottom, n == 0 ? 155 : 449) << OVI27_EDITION << ": " << txt_menu_file[n];
+    }
+    const Box title = draw(COMPLEX_FONT, 2, CENTER_TEXT, TOP_TEXT, 319, 20, txt_menu_gen[2]);
+    ExpectWithin(title, 0, 639, txt_menu_gen[2]);
+    EXPECT_LT(title.bottom, 60) << OVI27_EDITION;
+    const std::string help =
+        std::string(txt_file_aiuto) + "\x18" + txt_file_oppure + "\x19" + txt_file_cambio;
+    ExpectWithin(draw(DEFAULT_FONT, 1, LEFT_TEXT, CENTER_TEXT, 30, 470, help.c_str()), 0, 639,
+                 help.c_str());
+    // The message window spans 110..529; the name entry's field ends at 519 and must hold the
+    // prompt and eight characters after the one-cell gap.
+    for (const char* s : {txt_sovrascrivi, txt_accesso_negato, txt_nome_file})
+        ExpectWithin(draw(DEFAULT_FONT, 1, LEFT_TEXT, CENTER_TEXT, 120, 240, s), 110, 529, s);
+    EXPECT_LT(120 + 8 * ((int)std::strlen(txt_nome_file) + 9), 519) << OVI27_EDITION;
+    // The erase question and its failure on a cleared screen.
+    for (const char* s : {txt_cancella_file, txt_cancella_impossibile})
+        ExpectWithin(draw(DEFAULT_FONT, 1, LEFT_TEXT, TOP_TEXT, 100, 240, s), 0, 639, s);
+}
+
 }  // namespace

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# End to end, parameter files: the real English edition under a virtual X server against
+# ovi27-sim on a pseudo-terminal. Main-menu key 3, a save under a typed name must hold the
+# simulated unit's parameters 0xA2..0xDD; with one byte of the file changed, a load must send
+# exactly programming mode on, the 59 writes (0xA8 skipped), store, programming mode off; the
+# browser's Del and 'y' must erase the file. Screenshots are kept.
+# Usage: run_e2e_file.sh <edition binary> <ovi27-sim> <first port path> <output directory>.
+# Exit 77 when the X tools are missing.
+set -u
+app=$1
+simtool=$2
+port=$3
+out=$4
+. "$(dirname "$0")/e2e_lib.sh"
+
+file=$out/car_1.ovi
+rm -f "$out"/*.ovi "$out"/.ovi27-*
+
+wait_for() {  # a shell condition, at most 20 s
+    for _ in $(seq 200); do
+        eval "$1" && return 0
+        sleep 0.1
+    done
+    fail "not true within 20 s: $1"
+}
+file_hex() {  # the bytes of a file as "A2 0B ..."
+    od -An -v -tx1 "$1" | tr -s ' \n' ' ' | tr a-f A-F | sed 's/^ //; s/ $//'
+}
+# The unit's answers to the last read of each parameter address in the log, 0xA2 to 0xDD.
+unit_block() {
+    awk '$2 == ">" && $3 == "07" { a = $4; next }
+         $2 == "<" && $3 == "82" && a != "" { v[a] = $4; a = "" }
+         END { s = ""; for (k = 162; k <= 221; k++) { h = sprintf("%02X", k);
+               s = s (s == "" ? "" : " ") v[h] } print s }' "$frames"
+}
+
+e2e_start
+e2e_keys 3
+sleep 0.5
+screenshot file_screen.png
+[ "$(pixel "$out/file_screen.png" 60 400)" = FFFF55 ] || fail "key 3 did not show the file screen"
+
+# Save under a typed name; no other key until the save is over, since a key stops it.
+e2e_keys 1 c a r underscore 1
+sleep 0.3
+screenshot name_entry.png
+e2e_keys Return
+wait_for "[ -f '$file' ] && [ \$(stat -c %s '$file') = 60 ]"
+wait_for_frame "> 07 DD E4"
+saved=$(file_hex "$file")
+expected=$(unit_block)
+[ "$saved" = "$expected" ] || fail "saved file: $saved; unit: $expected"
+ls -A "$out" | grep -q '^\.ovi27-' && fail "a temporary file was left behind"
+
+# Change byte 10 (parameter 0xAC) and load the file back.
+old=$(od -An -j10 -N1 -tu1 "$file" | tr -d ' ')
+new=$(( (old + 17) % 256 ))
+printf "\\$(printf %03o "$new")" | dd of="$file" bs=1 seek=10 conv=notrunc status=none
+bytes=($(file_hex "$file"))
+[ "${bytes[10]}" = "$(printf %02X "$new")" ] || fail "byte 10 not changed"
+load=("0C 01 0D")
+for k in $(seq 0 59); do
+    [ "$k" = 6 ] && continue
+    a=$((0xA2 + k)); b=$((16#${bytes[$k]}))
+    load+=("$(printf "08 %02X %02X %02X" "$a" "$b" $(( (8 + a + b) % 256 )))")
+done
+load+=("0D 0D" "0C 00 0C")
+lines_before=$(wc -l < "$frames")
+e2e_keys 2
+sleep 0.5
+screenshot browser.png
+e2e_keys Return
+wait_for_frame "> 0C 00 0C"
+sent=$(sent_frames_since "$lines_before")
+[ "$sent" = "$(printf '%s\n' "${load[@]}")" ] || fail "load frames differ from: $(printf '%s|' "${load[@]}")"
+
+# Erase it through the browser: Del, then 'y'.
+sleep 0.3
+e2e_keys 2
+sleep 0.5
+e2e_keys Delete
+sleep 0.3
+screenshot erase_question.png
+e2e_keys y
+wait_for "[ ! -e '$file' ]"
+sleep 0.3
+screenshot file_screen_after.png
+[ "$(pixel "$out/file_screen_after.png" 60 400)" = FFFF55 ] || fail "the file screen did not come back"
+
+e2e_keys Escape
+sleep 0.3
+e2e_quit
+echo "PASS: saved, loaded and erased car_1.ovi; screenshots in $out"

@@ -1,0 +1,150 @@
+// Shared by the parameter-file tests: the simulated unit behind the first port with the driver
+// open, graphics in the state the main menu leaves, and a fresh scratch directory as the current
+// directory; helpers for files, tones and the unit's parameter block.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "comuni/headers/comuni.h"
+#include "ovi27/ovi27.h"
+#include "platform/graphics.h"
+#include "tests/link/scenario.h"
+
+namespace file_test {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+constexpr uint8_t kFirst = 0xA2;
+constexpr int kBlock = 60;
+
+inline void WriteBytes(const std::string& name, const Bytes& b)
+{
+    std::ofstream f(name, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+inline Bytes ReadBytes(const std::string& name)
+{
+    std::ifstream f(name, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+// A block of n bytes, first, first + step, ...
+inline Bytes Block(uint8_t first, uint8_t step, int n = kBlock)
+{
+    Bytes b(static_cast<size_t>(n));
+    for (int k = 0; k < n; k++) b[static_cast<size_t>(k)] = static_cast<uint8_t>(first + step * k);
+    return b;
+}
+// The names in the current directory, sorted.
+inline std::vector<std::string> Entries()
+{
+    std::vector<std::string> v;
+    for (const auto& e : fs::directory_iterator(".")) v.push_back(e.path().filename().string());
+    std::sort(v.begin(), v.end());
+    return v;
+}
+inline std::vector<unsigned> Tones()
+{
+    std::vector<unsigned> v;
+    for (const auto& t : headless::tones()) v.push_back(t.frequency);
+    return v;
+}
+// Runs fn without the superuser's way past permissions, so that a read-only directory or an
+// unreadable file is what it is for an installer.
+inline void AsOrdinaryUser(const std::function<void()>& fn)
+{
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::seteuid(65534), 0);
+    }
+    fn();
+    if (root) {
+        ASSERT_EQ(::seteuid(0), 0);
+    }
+}
+
+class FileTest : public scenario::UnitOnPort {
+protected:
+    fs::path old_, dir_;
+
+    void SetUp() override
+    {
+        UnitOnPort::SetUp();
+        open_port();
+        int gd = VGA, gm = VGAHI;
+        initgraph(&gd, &gm, "");
+        ASSERT_EQ(graphresult(), grOk);
+        setbkcolor(BLUE);
+        cleardevice();
+        // The text style the main menu leaves.
+        settextstyle(COMPLEX_FONT, HORIZ_DIR, 2);
+        settextjustify(LEFT_TEXT, TOP_TEXT);
+        setcolor(YELLOW);
+
+        old_ = fs::current_path();
+        std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& c : test)
+            if (c == '/') c = '_';
+        dir_ = fs::path(OVI27_TEST_OUTPUT_DIR) / ("file-" + std::to_string(::getpid()) + "-" + test);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        fs::current_path(dir_);
+        memset(nome, 0, sizeof nome);
+        memset(file_name, 0, sizeof file_name);
+        unit->clear_log();
+        headless::clear_logs();
+    }
+    void TearDown() override
+    {
+        if (HasFailure()) Png("failed_" + PngName());
+        fs::current_path(old_);
+        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(dir_);
+        closegraph();
+        UnitOnPort::TearDown();
+    }
+    static std::string PngName()
+    {
+        std::string n = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& c : n)
+            if (c == '/') c = '_';
+        return n;
+    }
+    // The screen as shown, kept with the test output for looking at.
+    void Png(const std::string& name) const
+    {
+        headless::write_png(scenario::output_path("file_" + name + ".png"));
+    }
+
+    // The unit's parameter block 0xA2..0xDD set to these bytes.
+    void SetBlock(const Bytes& b)
+    {
+        for (int k = 0; k < kBlock; k++) unit->set_par(static_cast<uint8_t>(kFirst + k), b[k]);
+    }
+    Bytes UnitBlock() const
+    {
+        Bytes b;
+        for (int k = 0; k < kBlock; k++) b.push_back(unit->par(static_cast<uint8_t>(kFirst + k)));
+        return b;
+    }
+    // The parameter reads the unit received, as addresses in order.
+    std::vector<uint8_t> ReadAddresses() const
+    {
+        std::vector<uint8_t> a;
+        for (const auto& e : unit->log())
+            if (e.from_tool && e.bytes.size() == 3 && e.bytes[0] == 7) a.push_back(e.bytes[1]);
+        return a;
+    }
+};
+
+}  // namespace file_test
