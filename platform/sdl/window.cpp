@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/core/core.h"
+#include "platform/core/cp437.h"
 #include "platform/lifecycle.h"
 #include "platform/sdl/backend.h"
 #include "platform/sdl/keymap.h"
@@ -187,7 +188,7 @@ void handle(const SDL_Event& e) {
                 g_drop_text = false;
                 break;
             }
-            for (char c : sdlkeys::utf8_to_cp437(e.text.text)) {
+            for (char c : cp437::from_utf8(e.text.text)) {
                 const uint8_t b = static_cast<uint8_t>(c);
                 push_key_bytes(&b, 1);
             }
@@ -376,7 +377,7 @@ void backend_console_write(const char* text, int from_stdout) {
     if (!t.empty()) g_echo_at_line_start = t.back() == '\n';
     if (from_stdout) return;  // standard output is on the terminal already
     std::string utf8 = new_line ? "\n" : "";
-    utf8 += sdlkeys::cp437_to_utf8(t);
+    utf8 += cp437::to_utf8(t);
     std::fwrite(utf8.data(), 1, utf8.size(), stdout);
     std::fflush(stdout);
 }
