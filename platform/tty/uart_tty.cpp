@@ -283,6 +283,7 @@ void lose_device(Port& p) {
     p.serial_changed = false;
     p.tx_head = p.tx_count = 0;
     p.reopen_us = now_us() + kReopenUs;
+    wake_io_thread();  // lost on the program's thread: the I/O thread stops polling the old one
 }
 
 // One attempt to get a lost device back (I/O thread); the next one a while later if it failed.
