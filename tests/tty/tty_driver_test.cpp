@@ -212,6 +212,9 @@ TEST_F(TtyDriver, HangUpInTheMiddleOfAReplyStopsTheBytesWithoutSpinning) {
     EXPECT_EQ(TrasmCar(0x0B), 0);
     ASSERT_TRUE(wait_for([] { return NumCarR() >= 1; }, 2000));
     sim.stop(SIGKILL);  // the other end of the line is gone, mid-reply
+    // A killed simulator leaves its link behind, to a pty number that another program may get
+    // next: the path goes away with the device, as an unplugged adapter's does.
+    remove_link(port(0));
     ASSERT_TRUE(wait_for([] { return tty::device_hung_up(0); }, 2000));
     const int16_t got = NumCarR();
     EXPECT_GE(got, 1);
