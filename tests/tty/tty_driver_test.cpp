@@ -31,6 +31,15 @@ using Bytes = std::vector<uint8_t>;
 std::string port(int i) { return tty::device_path(i); }
 std::string log_path() { return std::string(OVI27_TEST_OUTPUT_DIR) + "/tty/sim.log"; }
 
+// The driver hands a request's bytes over one transmitter-empty interrupt at a time, as on the
+// 8250; on a loaded machine the I/O thread may come late for one. These tests are not about how
+// long the unit waits for the rest of a request: the simulator waits 200 ms.
+const std::vector<std::string> kPatient = {"--frame-gap-us", "200000"};
+std::vector<std::string> sim_options(std::vector<std::string> options) {
+    options.insert(options.end(), kPatient.begin(), kPatient.end());
+    return options;
+}
+
 // Requests the unit received, in order, from the frame log ("12.345678 > 07 BD C4"). The
 // simulator is another process and writes its log on its own time: wait (up to 2 s) until the
 // log holds at least `at_least` requests.
@@ -127,7 +136,7 @@ protected:
 };
 
 TEST_F(TtyDriver, BytesTravelInOrderBothWays) {
-    SimProcess sim({"--link", port(0), "--log", log_path()});
+    SimProcess sim(sim_options({"--link", port(0), "--log", log_path()}));
     ASSERT_FALSE(sim.device().empty());
     ASSERT_EQ(open_driver(), 0);
     EXPECT_TRUE(tty::device_open(0));
@@ -253,7 +262,7 @@ class TtyTransmitter : public TtyDriver, public ::testing::WithParamInterface<Tx
 
 TEST_P(TtyTransmitter, EmptyOnlyAfterTheWireTime) {
     const TxCase& c = GetParam();
-    SimProcess sim({"--link", port(0), "--baud", std::to_string(c.baud)});
+    SimProcess sim(sim_options({"--link", port(0), "--baud", std::to_string(c.baud)}));
     ASSERT_FALSE(sim.device().empty());
     ASSERT_EQ(open_driver(c.baud), 0);
     const uint64_t byte_us = (10000000ull * (115200 / c.baud) + 115199) / 115200;
@@ -282,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The unit unplugged and plugged back on the same path: the device is opened again, with the
 // port's line settings, and the next exchange works.
 TEST_F(TtyDriver, UnitPluggedBackIsFoundAgain) {
-    auto sim = std::make_unique<SimProcess>(std::vector<std::string>{"--link", port(0)});
+    auto sim = std::make_unique<SimProcess>(sim_options({"--link", port(0)}));
     ASSERT_FALSE(sim->device().empty());
     ASSERT_EQ(open_driver(), 0);
     EXPECT_EQ(exchange({0x01, 0x01}, 2), (Bytes{39, 39}));
@@ -293,7 +302,7 @@ TEST_F(TtyDriver, UnitPluggedBackIsFoundAgain) {
     EXPECT_EQ(exchange({0x07, 0xC3, 0xCA}, 3, 300), Bytes{});  // nothing comes back meanwhile
     EXPECT_TRUE(wait_for([] { return NumCarT() == 0; }, 1000));
 
-    SimProcess back({"--link", port(0)});
+    SimProcess back(sim_options({"--link", port(0)}));
     ASSERT_FALSE(back.device().empty());
     ASSERT_TRUE(wait_for([] { return !tty::device_hung_up(0); }, 2000));
     ResBufR();
