@@ -16,6 +16,7 @@ struct sio {
     uint8_t scratch;
 };
 
-// Serves one UART event: a received byte or an empty transmitter. Called by the UART backend
-// with the interrupt lock held; never by the program.
+// Serves one UART event: a received byte or an empty transmitter. InitPorta installs it on the
+// port's interrupt vector (setvect) and EndComunication removes it; the UART backend calls it
+// from there with the interrupt lock held, never the program.
 void SerialInterrupt(void);

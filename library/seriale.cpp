@@ -19,6 +19,8 @@ static uint8_t baud_setup = 0x30;
 static uint8_t porta = 0;
 // Base I/O address of the port in use; registers are reached as COM + offsetof(sio, member).
 static uint16_t COM = 0;
+// Interrupt vector on which SerialInterrupt is installed, 0 while it is not.
+static uint8_t vettore = 0;
 
 static int16_t dim_bt = 0;
 static int16_t dim_br = 0;
@@ -166,7 +168,8 @@ uint8_t InitPorta(void)
         (void)io_in(REG(interrupt_enable));
         (void)io_in(REG(interrupt_id));
         (void)io_in(REG(status));
-        install_serial_vector(porta == 0 ? VECTOR_PORT1 : VECTOR_PORT2);
+        vettore = (uint8_t)(porta == 0 ? VECTOR_PORT1 : VECTOR_PORT2);
+        setvect(vettore, SerialInterrupt);
         io_out(PIC_MASK, (uint8_t)(io_in(PIC_MASK) & ~0x18));
         io_out(PIC_COMMAND, PIC_EOI);
     }
@@ -255,7 +258,13 @@ uint8_t TimeOutCheck(void)
     return (istante_corrente - istante_iniziale) > (int32_t)time_finito ? 1 : 0;
 }
 
-void EndComunication(void) { LiberaBuffer(); }
+// Besides the buffers, the handler goes: no interrupt may reach it once the driver is closed.
+void EndComunication(void)
+{
+    if (vettore != 0) setvect(vettore, 0);
+    vettore = 0;
+    LiberaBuffer();
+}
 
 void SerialInterrupt(void)
 {
@@ -290,7 +299,7 @@ void SerialInterrupt(void)
 
 void seriale_test_reset(void)
 {
-    LiberaBuffer();
+    EndComunication();
     disable();
     errore_ricezione = 0;
     sio_setup_interrupt_enable = 0x00;

@@ -7,10 +7,10 @@
 // A port with no device behind it reads 0xFF in every register, as an empty I/O address does on
 // a PC: the probe then sees "data ready" with a wrong byte and fails at once.
 //
-// Once a port's interrupt is installed and enabled (interrupt-enable register, OUT2 in the modem
-// control register, controller mask bit clear), the backend calls the driver's SerialInterrupt()
-// with the irq.h lock held, once for each received byte and each time the transmitter has become
-// empty, exactly as the PC's interrupt would.
+// Once a handler is installed on a port's vector (setvect, irq.h) and the port's interrupt is
+// enabled (interrupt-enable register, OUT2 in the modem control register, controller mask bit
+// clear), the backend calls that handler with the irq.h lock held, once for each received byte
+// and each time the transmitter has become empty, exactly as the PC's interrupt would.
 #pragma once
 
 #include <cstdint>
@@ -47,11 +47,7 @@ enum {
 uint8_t io_in(uint16_t address);
 void io_out(uint16_t address, uint8_t value);
 
-// Install the serial interrupt handler on a vector (VECTOR_PORT1 or VECTOR_PORT2): from then on
-// that port's interrupts reach SerialInterrupt(). The previous handler is not kept.
-void install_serial_vector(int vector);
-
-// Release the serial hardware: stop interrupt delivery, any background I/O, restore and close
-// the devices. Safe to call more than once and from exit paths; registered by the backend to run
+// Release the serial hardware: remove the serial vector, stop any background I/O, restore and
+// close the devices. Safe to call more than once and from exit paths; registered by the backend to run
 // at process exit as well.
 void uart_shutdown(void);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/cp437.h"
 #include "platform/core/internal.h"
 #include "platform/graphics.h"
 
@@ -23,30 +24,6 @@
 namespace core {
 
 namespace {
-
-// Code page 437 to Unicode.
-const uint16_t kCp437[256] = {
-    0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9,
-    0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7,
-    0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
-    // 0x20 - 0x7E are ASCII, filled in below; 0x7F is the house
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    0x2302,
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8,
-    0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2,
-    0x00FB, 0x00F9, 0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1,
-    0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD,
-    0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562,
-    0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534,
-    0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560,
-    0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
-    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393,
-    0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6,
-    0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0,
-    0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
-};
 
 std::string stroke_dir = OVI27_STROKE_FONT_DIR;
 std::string console_dir = OVI27_CONSOLE_FONT_DIR;
@@ -222,15 +199,6 @@ bool read_gzip(const std::string& path, std::vector<uint8_t>& out) {
     return ok && !out.empty();
 }
 
-// Decode one UTF-8 sequence of a PSF2 table; advances i.
-uint32_t utf8_at(const std::vector<uint8_t>& d, size_t& i, size_t end) {
-    uint32_t c = d[i++];
-    int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-    if (more) c &= 0x3F >> more;
-    while (more-- > 0 && i < end) c = (c << 6) | (d[i++] & 0x3F);
-    return c;
-}
-
 // Read a PSF1 or PSF2 font of `height` rows, 8 pixels wide, into out[256 * height], indexed by
 // code page 437 through the font's Unicode table. 0 on success.
 int load_psf(const std::string& path, int height, uint8_t* out) {
@@ -269,8 +237,13 @@ int load_psf(const std::string& path, int height, uint8_t* out) {
                     while (i < d.size() && d[i] != 0xFF) i++;
                     continue;
                 }
-                uint32_t c = utf8_at(d, i, d.size());
-                by_unicode.emplace(c, g);
+                const std::string_view rest(reinterpret_cast<const char*>(d.data()), d.size());
+                uint32_t c = 0;
+                size_t len = 1;
+                const cp437::Utf8 r = cp437::decode_utf8(rest, i, c, len);
+                if (r == cp437::Utf8::Incomplete) break;
+                if (r == cp437::Utf8::Ok) by_unicode.emplace(c, g);
+                i += len;
             } else {
                 if (i + 1 >= d.size()) break;
                 uint16_t c = static_cast<uint16_t>(d[i] | d[i + 1] << 8);
@@ -287,7 +260,7 @@ int load_psf(const std::string& path, int height, uint8_t* out) {
     for (int ch = 0; ch < 256; ch++) {
         size_t g = static_cast<size_t>(ch);
         if (has_table) {
-            auto it = by_unicode.find(cp437_unicode(static_cast<uint8_t>(ch)));
+            auto it = by_unicode.find(cp437::to_unicode(static_cast<uint8_t>(ch)));
             if (it == by_unicode.end()) {
                 std::memset(out + ch * height, 0, static_cast<size_t>(height));
                 continue;
@@ -301,11 +274,6 @@ int load_psf(const std::string& path, int height, uint8_t* out) {
 }
 
 }  // namespace
-
-uint16_t cp437_unicode(uint8_t ch) {
-    if (ch >= 0x20 && ch < 0x7F) return ch;
-    return kCp437[ch];
-}
 
 int fonts_load() {
     if (loaded) return load_result;

@@ -32,8 +32,6 @@ const uint8_t* glyph8x8(uint8_t ch);
 // Directories back to the build-time defaults.
 void fonts_reset_directories();
 
-// Unicode code point of a code page 437 byte.
-uint16_t cp437_unicode(uint8_t ch);
 
 // Mark something visible as changed.
 void touch();

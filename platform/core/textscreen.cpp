@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/core/cp437.h"
 #include "platform/core/internal.h"
 
 namespace core {
@@ -146,23 +147,7 @@ int dos_printf(const char* format, ...) {
     std::string text = core::format(format, ap);
     va_end(ap);
     // The process's standard output is read as UTF-8 today; the text screen keeps code page 437.
-    // Bell, backspace, tab, line feed and carriage return stay controls, as the DOS console
-    // treated them; every other byte is its code page 437 character.
-    std::string utf8;
-    for (unsigned char ch : text) {
-        const bool control = ch == 7 || ch == 8 || ch == 9 || ch == 10 || ch == 13;
-        const uint16_t u = (ch >= 0x20 && ch < 0x7F) || control ? ch : core::cp437_unicode(ch);
-        if (u < 0x80) {
-            utf8 += static_cast<char>(u);
-        } else if (u < 0x800) {
-            utf8 += static_cast<char>(0xC0 | (u >> 6));
-            utf8 += static_cast<char>(0x80 | (u & 0x3F));
-        } else {
-            utf8 += static_cast<char>(0xE0 | (u >> 12));
-            utf8 += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            utf8 += static_cast<char>(0x80 | (u & 0x3F));
-        }
-    }
+    const std::string utf8 = cp437::to_utf8(text);
     std::fwrite(utf8.data(), 1, utf8.size(), stdout);
     std::fflush(stdout);
     core::console_write(text, true);

@@ -14,8 +14,8 @@ bool ensure_window();
 // attached clock device, window events (keys, close, resize) or terminal input, and presenting
 // the picture when it changed (at most about 60 times a second).
 void service();
-// Sleep until at most until_us (clock_us), waking early for input, the next device event, the
-// next due presentation, and at least every 10 ms for signal and quit checks.
+// Sleep until at most until_us (clock_us), waking early for input, a signal, the next device
+// event and the next due presentation; UINT64_MAX waits for those alone.
 void wait_until(uint64_t until_us);
 // Present the current picture now, whatever changed (benchmark); 0 when presented.
 int present_now();
@@ -29,6 +29,9 @@ void device_run();          // run the device's events due now
 
 // --- lifecycle.cpp ---
 void check_signal();  // exit(128 + signal) once a signal has arrived
+// Readable once a signal has arrived, so that waits can end for it; -1 when the program installed
+// no signal handlers (then a signal ends the process by itself).
+int signal_fd();
 void request_quit();  // the user closed the window (or input ended)
 bool shutting_down(); // the quit hook is running
 
@@ -38,7 +41,8 @@ bool shutting_down(); // the quit hook is running
 // restored at exit.
 void terminal_read(std::string& keys);
 bool terminal_eof();           // stdin ended (or is unusable)
-void terminal_wait(int ms);    // until stdin is readable or ms have passed
+void terminal_wait(int ms);    // until stdin is readable, a signal came or ms have passed (-1: no limit)
+bool terminal_pending();       // part of an escape sequence waits for its end (or a time-out)
 void terminal_restore_now();   // async-signal-safe restore, for the signal path
 
 }  // namespace sdlwin

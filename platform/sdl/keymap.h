@@ -20,15 +20,6 @@ int translate_key(SDL_Keycode sym, uint16_t mod, uint8_t out[2]);
 // Alt+Enter: kept by the window (fullscreen), never passed to the program.
 bool is_fullscreen_toggle(SDL_Keycode sym, uint16_t mod);
 
-// One Unicode code point as code page 437; 0 when it has no printable character there.
-uint8_t unicode_to_cp437(uint32_t code_point);
-
-// UTF-8 text to code page 437, dropping what cannot be represented and malformed sequences.
-std::string utf8_to_cp437(std::string_view utf8);
-
-// Code page 437 text to UTF-8 for a terminal: line controls pass through unchanged.
-std::string cp437_to_utf8(std::string_view cp437);
-
 // Bytes read from a terminal to key bytes: ANSI escape sequences of the cursor, editing and
 // function keys to 0 + scan code, Esc + letter to Alt+letter, DEL to Backspace, LF to Enter,
 // UTF-8 to code page 437. Appends to keys and returns how many input bytes were used: an

@@ -5,6 +5,7 @@
 //             through _exit() on a second signal or when no wait is reached within 2 seconds.
 #include "platform/lifecycle.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@ void (*g_hook)(void) = nullptr;
 volatile sig_atomic_t g_signal = 0;
 std::atomic<bool> g_quit{false};
 bool g_in_hook = false;
+int g_wake[2] = {-1, -1};  // a byte is written here on a signal: it wakes the waits
 
 constexpr unsigned kSignalGraceSeconds = 2;
 
@@ -28,6 +30,11 @@ void on_signal(int sig) {
         _exit(128 + sig);
     }
     g_signal = sig;
+    if (g_wake[1] >= 0) {
+        const char b = 1;
+        ssize_t r = write(g_wake[1], &b, 1);
+        (void)r;
+    }
     alarm(kSignalGraceSeconds);  // the main thread did not reach a wait: see on_alarm
 }
 
@@ -48,6 +55,7 @@ void install(int sig, void (*handler)(int)) {
 
 void platform_init(void (*quit_hook)(void)) {
     g_hook = quit_hook;
+    if (g_wake[0] < 0 && pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) g_wake[0] = g_wake[1] = -1;
     install(SIGINT, on_signal);
     install(SIGTERM, on_signal);
     install(SIGHUP, on_signal);
@@ -71,6 +79,8 @@ void check_signal() {
 }
 
 void request_quit() { g_quit = true; }
+
+int signal_fd() { return g_wake[0]; }
 
 bool shutting_down() { return g_in_hook; }
 

@@ -78,13 +78,11 @@ void terminal_read(std::string& keys) {
 bool terminal_eof() { return g_eof && g_pending.empty(); }
 
 void terminal_wait(int ms) {
-    if (g_eof) {
-        usleep(static_cast<useconds_t>(ms) * 1000);
-        return;
-    }
-    struct pollfd p{STDIN_FILENO, POLLIN, 0};
-    poll(&p, 1, ms);
+    struct pollfd p[2] = {{g_eof ? -1 : STDIN_FILENO, POLLIN, 0}, {signal_fd(), POLLIN, 0}};
+    poll(p, 2, ms);  // negative descriptors are left out
 }
+
+bool terminal_pending() { return !g_pending.empty(); }
 
 void terminal_restore_now() {
     if (g_raw) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved);

@@ -2,11 +2,17 @@
 // the keyboard FIFO fed from its events, and the terminal fallback when no window can be opened.
 #include <SDL.h>
 
+#include <poll.h>
+#include <signal.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -15,6 +21,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/core/core.h"
+#include "platform/core/cp437.h"
 #include "platform/lifecycle.h"
 #include "platform/sdl/backend.h"
 #include "platform/sdl/keymap.h"
@@ -28,7 +35,7 @@ constexpr int kCellW = 8, kCellH = 16;
 constexpr int kTextTop = (kFrameH - core::kRows * kCellH) / 2;
 constexpr uint64_t kFrameUs = 16667;       // at most about 60 presentations a second
 constexpr uint64_t kBlinkUs = 250000;      // cursor on and off times
-constexpr uint64_t kLongestWaitUs = 10000; // signal and quit checks at least this often
+constexpr uint64_t kLongestWaitUs = 10000; // checks this often when nothing else can wake a wait
 constexpr size_t kKeyBufferBytes = 128;    // a busy program loses keys beyond this, like a PC
 
 enum class Display { Unopened, Open, Failed, Closed };
@@ -67,8 +74,41 @@ int g_windowed_w = 0, g_windowed_h = 0;  // window size before going fullscreen
 int g_echo_row = -1;              // terminal echo: text screen row the last text ended on
 bool g_echo_at_line_start = true;
 
+// SDL is shut down under this lock, and the signal watcher pushes its event under it while SDL is
+// still there. Never destroyed: the watcher may outlive the exit handlers.
+std::mutex& sdl_lock() {
+    static std::mutex* m = new std::mutex;
+    return *m;
+}
+bool g_sdl_video = false;  // the video subsystem is up (guarded by sdl_lock)
+
+// A signal cannot wake SDL_WaitEventTimeout by itself: this thread waits for the byte the signal
+// handler writes and pushes an event, so that the program's wait ends and it exits at once.
+void start_signal_watcher() {
+    static bool started = false;
+    const int fd = sdlwin::signal_fd();
+    if (started || fd < 0) return;
+    started = true;
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &old);  // signals are handled on the program's threads
+    std::thread([fd] {
+        pollfd p{fd, POLLIN, 0};
+        while (poll(&p, 1, -1) < 0 && errno == EINTR) {
+        }
+        std::lock_guard<std::mutex> g(sdl_lock());
+        if (!g_sdl_video) return;
+        SDL_Event e{};
+        e.type = SDL_USEREVENT;
+        SDL_PushEvent(&e);
+    }).detach();
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+}
+
 void close_window() {
     g_win.reset();
+    std::lock_guard<std::mutex> g(sdl_lock());
+    g_sdl_video = false;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     // The last one out shuts SDL down completely (its D-Bus connection included).
     if (SDL_WasInit(0) == 0) SDL_Quit();
@@ -125,6 +165,11 @@ bool open_window() {
     SDL_SetWindowMinimumSize(w->window.get(), kFrameW / 2, kFrameH / 2);
     SDL_StartTextInput();
     g_win = std::move(w);
+    {
+        std::lock_guard<std::mutex> g(sdl_lock());
+        g_sdl_video = true;
+    }
+    start_signal_watcher();
     g_no_font = core::glyph8x16('A') == nullptr;
     std::atexit(close_window);
     return true;
@@ -187,7 +232,7 @@ void handle(const SDL_Event& e) {
                 g_drop_text = false;
                 break;
             }
-            for (char c : sdlkeys::utf8_to_cp437(e.text.text)) {
+            for (char c : cp437::from_utf8(e.text.text)) {
                 const uint8_t b = static_cast<uint8_t>(c);
                 push_key_bytes(&b, 1);
             }
@@ -336,14 +381,19 @@ void service() {
 
 void wait_until(uint64_t until_us) {
     const uint64_t now = clock_us();
-    until_us = std::min({until_us, now + kLongestWaitUs, device_next_us(), next_present_us(now)});
+    until_us = std::min({until_us, device_next_us(), next_present_us(now)});
+    // Without a signal to wake it, or with a terminal sequence waiting for its end, the wait
+    // looks again after a while.
+    if (signal_fd() < 0 || (key_source_is_terminal() && terminal_pending()))
+        until_us = std::min(until_us, now + kLongestWaitUs);
     if (until_us <= now) return;
     const uint64_t us = until_us - now;
-    if (g_display == Display::Open && us >= 1000) {
-        SDL_WaitEventTimeout(nullptr, static_cast<int>(us / 1000));  // wakes early for events
-    } else if (key_source_is_terminal() && us >= 1000) {
-        terminal_wait(static_cast<int>(us / 1000));
-    } else {
+    const int ms = until_us == UINT64_MAX ? -1 : static_cast<int>(std::min<uint64_t>(us / 1000, INT_MAX));
+    if (g_display == Display::Open && (ms < 0 || ms >= 1)) {
+        SDL_WaitEventTimeout(nullptr, ms);  // wakes early for events, the signal watcher's too
+    } else if (key_source_is_terminal() && (ms < 0 || ms >= 1)) {
+        terminal_wait(ms);
+    } else if (ms >= 0) {
         std::this_thread::sleep_for(std::chrono::microseconds(us));
     }
 }
@@ -376,7 +426,7 @@ void backend_console_write(const char* text, int from_stdout) {
     if (!t.empty()) g_echo_at_line_start = t.back() == '\n';
     if (from_stdout) return;  // standard output is on the terminal already
     std::string utf8 = new_line ? "\n" : "";
-    utf8 += sdlkeys::cp437_to_utf8(t);
+    utf8 += cp437::to_utf8(t);
     std::fwrite(utf8.data(), 1, utf8.size(), stdout);
     std::fflush(stdout);
 }

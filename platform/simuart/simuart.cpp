@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <mutex>
 
-#include "library/hseriale.h"
 #include "platform/clock.h"
 #include "platform/irq.h"
 #include "platform/uart.h"
@@ -95,8 +94,6 @@ struct State {
     Port ports[2];
     uint8_t pic_mask = kPicMaskAtPowerOn;
     bool in_service = false;    // an interrupt was delivered and its end not yet signalled
-    bool vector[2] = {false, false};
-    bool shut = false;
     bool attached = false;
     std::vector<SimuartWrite> tx_log;
     bool in_run = false;        // inside run_until: times are those of the event being run
@@ -133,14 +130,15 @@ int port_of(uint16_t address, uint16_t* offset)
 }
 
 int irq_bit(int port) { return port == 0 ? 0x10 : 0x08; }  // IRQ4, IRQ3
+int vector_of(int port) { return port == 0 ? VECTOR_PORT1 : VECTOR_PORT2; }
 
 // The port whose interrupt would reach the handler now, or -1.
 int pending_port(State& s)
 {
-    if (s.shut || s.in_service) return -1;
+    if (s.in_service) return -1;
     for (int p = 0; p < 2; ++p) {
         const Port& q = s.ports[p];
-        if (!q.present || !(q.mcr & kMcrOut2) || !s.vector[p]) continue;
+        if (!q.present || !(q.mcr & kMcrOut2) || !vector_installed(vector_of(p))) continue;
         if (s.pic_mask & irq_bit(p)) continue;
         if (q.iir_source() != 0x01) return p;
     }
@@ -157,15 +155,17 @@ void deliver(State& s)
         }
         if (interrupts_disabled()) return;  // taken at the next event-run opportunity
         disable();
+        int p;
         {
             std::lock_guard<std::recursive_mutex> g(s.m);
-            if (pending_port(s) < 0) {
+            p = pending_port(s);
+            if (p < 0) {
                 enable();
                 return;
             }
             s.in_service = true;
         }
-        SerialInterrupt();
+        call_vector(vector_of(p));
         enable();
     }
 }
@@ -404,24 +404,10 @@ void io_out(uint16_t address, uint8_t value)
     deliver(s);
 }
 
-void install_serial_vector(int vector)
-{
-    State& s = S();
-    {
-        std::lock_guard<std::recursive_mutex> g(s.m);
-        if (vector == VECTOR_PORT1) s.vector[0] = true;
-        if (vector == VECTOR_PORT2) s.vector[1] = true;
-        s.shut = false;
-    }
-    deliver(s);
-}
-
 void uart_shutdown(void)
 {
-    State& s = S();
-    std::lock_guard<std::recursive_mutex> g(s.m);
-    s.shut = true;
-    s.vector[0] = s.vector[1] = false;
+    setvect(VECTOR_PORT1, nullptr);
+    setvect(VECTOR_PORT2, nullptr);
 }
 
 void simuart_connect(sim::Unit* unit, int port)
@@ -465,6 +451,9 @@ void simuart_empty_uart(int port)
 void simuart_reset(void)
 {
     State& s = S();
+    // The vectors first, outside the UART's lock: the interrupt lock always comes before it.
+    setvect(VECTOR_PORT1, nullptr);
+    setvect(VECTOR_PORT2, nullptr);
     std::lock_guard<std::recursive_mutex> g(s.m);
     for (Port& q : s.ports) {
         q.power_on();
@@ -472,8 +461,6 @@ void simuart_reset(void)
     }
     s.pic_mask = kPicMaskAtPowerOn;
     s.in_service = false;
-    s.vector[0] = s.vector[1] = false;
-    s.shut = false;
     s.tx_log.clear();
     s.in_run = false;
     s.last_us = 0;
@@ -511,14 +498,7 @@ int simuart_overruns(int port)
     return (port >= 0 && port < 2) ? s.ports[port].overruns : 0;
 }
 
-int simuart_vector_installed(int vector)
-{
-    State& s = S();
-    std::lock_guard<std::recursive_mutex> g(s.m);
-    if (vector == VECTOR_PORT1) return s.vector[0] ? 1 : 0;
-    if (vector == VECTOR_PORT2) return s.vector[1] ? 1 : 0;
-    return 0;
-}
+int simuart_vector_installed(int vector) { return vector_installed(vector); }
 
 unsigned simuart_baud(int port)
 {

@@ -6,8 +6,12 @@
 
 namespace tty {
 
+// How often the path of a device that has gone away is tried again.
+constexpr int kReopenIntervalMs = 250;
+
 // Times the I/O thread's poll() has returned since the process started: it stays still while
-// nothing happens on the devices, so a rising count with no traffic means a spinning thread.
+// nothing happens on the devices (but for the attempts to open a lost device again), so a
+// rising count with no traffic means a spinning thread.
 uint64_t poll_wakeups();
 
 // Kernel thread id of the running I/O thread, 0 when none runs.
@@ -15,7 +19,7 @@ int io_thread_id();
 
 // State of a port's device (0 first port, 1 second port).
 bool device_open(int port);     // opened and programmed
-bool device_hung_up(int port);  // hang-up or I/O error seen: no longer polled
+bool device_hung_up(int port);  // gone away (hang-up, I/O error) and not yet opened again
 
 // Bytes that have come from the port's device into its receive FIFO (or overrun it) since the
 // port was last released.

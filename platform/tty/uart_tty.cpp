@@ -6,12 +6,23 @@
 // latch deselected); one that does not exist or is no terminal reads 0xFF in every register, as
 // an empty I/O address does, so the driver's probe fails at once.
 //
+// Transmitter: a byte written to THR goes to the kernel at once, but the line status follows the
+// 8250 it stands for. Each byte takes its wire time (10 bits at the set speed) after the one
+// before it; THR is empty when the last byte written would have moved into the shift register,
+// the transmitter is empty when it would have left the line, and neither before the kernel's
+// output queue has drained. So the driver's reply time-out starts when the request has left.
+//
+// A device that goes away (hang-up, I/O error: a USB adapter unplugged, the cable's far end
+// gone) is closed, and its path is opened again every kReopenIntervalMs until it is back, with the
+// port's line settings; meanwhile bytes sent vanish and nothing arrives, as on an unplugged cable.
+//
 // Locking: the register model is guarded by a recursive mutex `m`. The I/O thread takes the
-// interrupt lock (disable) before `m`, never the other way round, and calls SerialInterrupt()
-// with only the interrupt lock held: the handler's own io_in/io_out then take `m` as the program's
-// do.
+// interrupt lock (disable) before `m`, never the other way round, and calls the handler installed
+// on the port's vector with only the interrupt lock held: the handler's own io_in/io_out then take
+// `m` as the program's do.
 #include "platform/tty/tty.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -29,7 +40,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "library/hseriale.h"
 #include "platform/irq.h"
 #include "platform/uart.h"
 
@@ -44,6 +54,9 @@ constexpr int kIrq[2] = {4, 3};  // interrupt controller lines of the two ports
 constexpr unsigned kFifoSize = 16;  // receive FIFO, as a 16550's
 constexpr unsigned kTxSize = 64;    // bytes written to THR not yet handed to the device
 constexpr uint8_t kPicMaskAtStart = 0xB8;  // a PC after boot: lines 3, 4, 5 and 7 masked
+constexpr int kVector[2] = {VECTOR_PORT1, VECTOR_PORT2};
+constexpr uint64_t kReopenUs = (uint64_t)tty::kReopenIntervalMs * 1000;
+constexpr uint64_t kDrainPollUs = 1000;  // how often a kernel queue not yet drained is asked
 
 enum class Device { closed, open, absent };
 
@@ -59,7 +72,9 @@ struct Port {
     uint8_t rbr;             // last byte taken from the receive FIFO
     uint8_t overrun;         // LSR_OVERRUN latched until LSR is read
     bool thre_pending;       // transmitter-empty interrupt pending (cleared by IIR read or THR)
-    bool vector_installed;   // install_serial_vector() was called for this port
+    bool thre_awaited;       // a byte was written: THR-empty is raised once it has moved on
+    uint64_t thr_free_us;    // when the last byte written leaves THR for the shift register
+    uint64_t line_free_us;   // when the last byte written has left the line
     RxByte rx[kFifoSize];
     unsigned rx_head, rx_count;
     uint64_t rx_taken;       // bytes read out of RBR, ever: tells whether the handler took one
@@ -68,7 +83,8 @@ struct Port {
     unsigned tx_head, tx_count;
     Device device;
     int fd;
-    bool hung;               // hang-up or I/O error: no longer polled, writes vanish
+    bool hung;               // hang-up or I/O error: device closed, writes vanish, reopened
+    uint64_t reopen_us;      // next attempt to open the device again while hung
     termios saved;           // the device's settings before we touched it
     serial_struct saved_serial;
     bool serial_changed;     // low-latency mode was switched on by us
@@ -107,6 +123,12 @@ struct InitPorts {
     }
 } init_ports;
 
+uint64_t now_us() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (uint64_t)t.tv_sec * 1000000u + (uint64_t)t.tv_nsec / 1000u;
+}
+
 bool on_io_thread() { return io_tid.load() != 0 && io_tid.load() == (int)syscall(SYS_gettid); }
 
 void wake_io_thread() {
@@ -119,7 +141,29 @@ void wake_io_thread() {
 // Whether the port's interrupt reaches the handler: vector installed, OUT2 on, line unmasked.
 bool gates_open(int i) {
     const Port& p = ports[i];
-    return p.vector_installed && (p.mcr & 0x08) && !(pic_mask & (1u << kIrq[i]));
+    return vector_installed(kVector[i]) && (p.mcr & 0x08) && !(pic_mask & (1u << kIrq[i]));
+}
+
+// Wire time of one byte at the programmed divisor: start, 8 data and stop bits, as the unit's
+// line is set.
+uint64_t byte_us(const Port& p) {
+    const unsigned divisor = p.dll | (p.dlm << 8);
+    return (10000000ull * (divisor ? divisor : 65536) + 115199) / 115200;
+}
+
+// The kernel has handed every byte on to the hardware (a tcdrain that never blocks).
+bool kernel_drained(const Port& p) {
+    if (p.device != Device::open || p.hung || p.fd < 0) return true;  // bytes vanish at once
+    int pending = 0;
+    return ioctl(p.fd, TIOCOUTQ, &pending) != 0 || pending <= 0;
+}
+
+bool thr_empty(const Port& p, uint64_t now) {
+    return p.tx_count == 0 && now >= p.thr_free_us && kernel_drained(p);
+}
+
+bool transmitter_empty(const Port& p, uint64_t now) {
+    return p.tx_count == 0 && now >= p.line_free_us && kernel_drained(p);
 }
 
 bool rx_interrupt(int i) { return ports[i].rx_count > 0 && (ports[i].ier & 0x01); }
@@ -168,7 +212,7 @@ void apply_format(Port& p) {
     const unsigned divisor = p.dll | (p.dlm << 8);
     cfsetispeed(&t, speed_for(divisor));
     cfsetospeed(&t, speed_for(divisor));
-    tcsetattr(p.fd, TCSANOW, &t);  // a pty ignores the speed; nothing to do if this fails
+    if (p.fd >= 0) tcsetattr(p.fd, TCSANOW, &t);  // a pty ignores the speed; failure is fine
     p.applied_lcr = p.lcr & 0x7F;
     p.applied_divisor = divisor;
 }
@@ -201,6 +245,54 @@ void start_io_thread() {
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
 }
 
+// Open the port's device path with the port's line settings; false when there is no terminal
+// there (yet). Keeps the device's own settings for putting back at release.
+bool open_device(int i) {
+    Port& p = ports[i];
+    const int fd = open(kDevices[i], O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    if (tcgetattr(fd, &p.saved) != 0) {  // not a terminal
+        close(fd);
+        return false;
+    }
+    p.fd = fd;
+    p.device = Device::open;
+    p.hung = false;
+    p.mark = 0;
+    apply_format(p);
+    tcflush(fd, TCIOFLUSH);  // nothing stale from before
+    // USB adapters otherwise hold received bytes for up to 16 ms.
+    p.serial_changed = false;
+    if (ioctl(fd, TIOCGSERIAL, &p.saved_serial) == 0 &&
+        !(p.saved_serial.flags & ASYNC_LOW_LATENCY)) {
+        serial_struct s = p.saved_serial;
+        s.flags |= ASYNC_LOW_LATENCY;
+        p.serial_changed = ioctl(fd, TIOCSSERIAL, &s) == 0;
+    }
+    apply_modem_lines(p);
+    return true;
+}
+
+// The device has gone away: close it (there is nothing left to put back) and try its path again
+// after a while. Bytes waiting for it are lost, as on an unplugged cable.
+void lose_device(Port& p) {
+    if (p.hung) return;
+    p.hung = true;
+    if (p.fd >= 0) close(p.fd);
+    p.fd = -1;
+    p.serial_changed = false;
+    p.tx_head = p.tx_count = 0;
+    p.reopen_us = now_us() + kReopenUs;
+    wake_io_thread();  // lost on the program's thread: the I/O thread stops polling the old one
+}
+
+// One attempt to get a lost device back (I/O thread); the next one a while later if it failed.
+void try_reopen(int i, uint64_t now) {
+    Port& p = ports[i];
+    if (p.device != Device::open || !p.hung || now < p.reopen_us) return;
+    if (!open_device(i)) p.reopen_us = now + kReopenUs;
+}
+
 // Open the device of port i once the port has been programmed, or bring its format up to date.
 void program_port(int i) {
     Port& p = ports[i];
@@ -212,32 +304,11 @@ void program_port(int i) {
         return;
     }
     // Closed, or absent at an earlier try: the device may have appeared since.
-    const int fd = open(kDevices[i], O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        p.device = Device::absent;
-        return;
-    }
-    if (tcgetattr(fd, &p.saved) != 0) {  // not a terminal
-        close(fd);
-        p.device = Device::absent;
-        return;
-    }
-    p.fd = fd;
-    p.device = Device::open;
-    p.hung = false;
-    p.mark = 0;
     p.rx_head = p.rx_count = 0;
-    apply_format(p);
-    tcflush(fd, TCIOFLUSH);  // nothing stale from before the program
-    // USB adapters otherwise hold received bytes for up to 16 ms.
-    p.serial_changed = false;
-    if (ioctl(fd, TIOCGSERIAL, &p.saved_serial) == 0 &&
-        !(p.saved_serial.flags & ASYNC_LOW_LATENCY)) {
-        serial_struct s = p.saved_serial;
-        s.flags |= ASYNC_LOW_LATENCY;
-        p.serial_changed = ioctl(fd, TIOCSSERIAL, &s) == 0;
+    if (!open_device(i)) {
+        p.device = Device::absent;
+        return;
     }
-    apply_modem_lines(p);
     if (!exit_hook_registered) {
         exit_hook_registered = true;
         std::atexit(uart_shutdown);
@@ -300,7 +371,9 @@ uint8_t read_lsr(Port& p) {
         v |= LSR_DATA_READY | p.rx[p.rx_head].errors;
         p.rx[p.rx_head].errors = 0;
     }
-    if (p.tx_count == 0) v |= LSR_THR_EMPTY | LSR_TX_EMPTY;
+    const uint64_t now = now_us();
+    if (thr_empty(p, now)) v |= LSR_THR_EMPTY;
+    if (transmitter_empty(p, now)) v |= LSR_TX_EMPTY;
     p.overrun = 0;
     return v;
 }
@@ -331,14 +404,44 @@ bool flush_tx(Port& p) {
         if (p.device == Device::open && !p.hung) {
             const ssize_t r = write(p.fd, &p.tx[p.tx_head], 1);
             if (r < 0 && (errno == EAGAIN || errno == EINTR)) break;  // wait for POLLOUT
-            if (r < 0) p.hung = true;
+            if (r < 0) {
+                lose_device(p);
+                return true;
+            }
         }
         p.tx_head = (p.tx_head + 1) % kTxSize;
         --p.tx_count;
         moved = true;
     }
-    if (moved && p.tx_count == 0 && (p.ier & 0x02)) p.thre_pending = true;
     return moved;
+}
+
+// Raise the transmitter-empty interrupt once the last byte written has moved on; true when it
+// was raised now.
+bool raise_thre(Port& p, uint64_t now) {
+    if (!p.thre_awaited || !thr_empty(p, now)) return false;
+    p.thre_awaited = false;
+    if (!(p.ier & 0x02)) return false;
+    p.thre_pending = true;
+    return true;
+}
+
+// Microseconds until the I/O thread has something to do on port i without a device event: a
+// transmitter-empty interrupt due, a lost device to try again. UINT64_MAX when nothing.
+uint64_t next_due_us(const Port& p, uint64_t now) {
+    uint64_t due = UINT64_MAX;
+    if (p.thre_awaited && (p.ier & 0x02)) {
+        if (p.tx_count > 0) {
+            // waiting for POLLOUT
+        } else if (now < p.thr_free_us) {
+            due = p.thr_free_us - now;
+        } else {
+            due = kDrainPollUs;  // time is up, the kernel still holds bytes
+        }
+    }
+    if (p.device == Device::open && p.hung)
+        due = std::min(due, p.reopen_us > now ? p.reopen_us - now : 0);
+    return due;
 }
 
 // Call the handler while this port has an interrupt to deliver; true when it was called. Stops
@@ -366,7 +469,7 @@ bool deliver(int i, IoThread* self) {
             }
         }
         if (rx || tx) {
-            SerialInterrupt();
+            call_vector(kVector[i]);
             called = true;
         }
         enable();
@@ -396,7 +499,7 @@ void receive(int i, IoThread* self) {
             if (p.device != Device::open || p.hung) return;
             n = read(p.fd, buf, sizeof buf);
             if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
-                p.hung = true;  // hang-up (EIO) or the device went away
+                lose_device(p);  // hang-up (EIO) or the device went away
                 return;
             }
         }
@@ -422,16 +525,20 @@ void io_thread_main(IoThread* self) {
         int n = 0;
         fds[n] = {self->wake_rd, POLLIN, 0};
         port_at[n++] = -1;
+        uint64_t wait_us = UINT64_MAX;
         {
             std::lock_guard<std::recursive_mutex> g(m);
+            const uint64_t now = now_us();
             for (int i = 0; i < 2; ++i) {
                 const Port& p = ports[i];
+                wait_us = std::min(wait_us, next_due_us(p, now));
                 if (p.device != Device::open || p.hung) continue;
                 fds[n] = {p.fd, (short)(POLLIN | (p.tx_count ? POLLOUT : 0)), 0};
                 port_at[n++] = i;
             }
         }
-        const int r = poll(fds, n, -1);
+        timespec wait{(time_t)(wait_us / 1000000), (long)(wait_us % 1000000) * 1000};
+        const int r = ppoll(fds, n, wait_us == UINT64_MAX ? nullptr : &wait, nullptr);
         wakeups.fetch_add(1);
         if (self->stop.load()) break;
         if (r < 0) continue;  // EINTR: the thread blocks signals, but be safe
@@ -447,8 +554,13 @@ void io_thread_main(IoThread* self) {
                 // Whatever was still buffered has been read above; from now on nothing comes.
                 receive(i, self);
                 std::lock_guard<std::recursive_mutex> g(m);
-                ports[i].hung = true;
+                lose_device(ports[i]);
             }
+        }
+        {
+            std::lock_guard<std::recursive_mutex> g(m);
+            const uint64_t now = now_us();
+            for (int i = 0; i < 2; ++i) try_reopen(i, now);
         }
         // Transmit and deliver until nothing moves: the handler's THR writes come back here
         // without a wake-up through the pipe.
@@ -458,6 +570,7 @@ void io_thread_main(IoThread* self) {
                 {
                     std::lock_guard<std::recursive_mutex> g(m);
                     progress |= flush_tx(ports[i]);
+                    progress |= raise_thre(ports[i], now_us());
                 }
                 progress |= deliver(i, self);
             }
@@ -470,7 +583,7 @@ void io_thread_main(IoThread* self) {
 
 // Put the device back as it was and close it; the register model returns to its start.
 void release_port(Port& p) {
-    if (p.device == Device::open) {
+    if (p.device == Device::open && p.fd >= 0) {
         if (!p.hung) {
             // Let the last bytes (the disconnection) leave before the speed may change back,
             // without waiting on a line that never drains.
@@ -543,12 +656,19 @@ void io_out(uint16_t address, uint8_t value) {
         if (dlab) {
             p.dll = value;
         } else if (p.device != Device::absent) {
+            // The byte's time on the line: after the one before it, as through THR and the shift
+            // register of the 8250.
+            const uint64_t start = std::max(now_us(), p.line_free_us);
+            p.thr_free_us = start;
+            p.line_free_us = start + byte_us(p);
             p.thre_pending = false;
-            if (p.device == Device::open && p.tx_count < kTxSize) {
+            p.thre_awaited = true;
+            if (p.device == Device::open && !p.hung && p.tx_count < kTxSize) {
                 p.tx[(p.tx_head + p.tx_count) % kTxSize] = value;
                 ++p.tx_count;
-                wake_io_thread();
+                flush_tx(p);  // straight to the kernel when it takes it
             }
+            wake_io_thread();
         }
         return;
     case UART_IER:
@@ -556,7 +676,10 @@ void io_out(uint16_t address, uint8_t value) {
             p.dlm = value;
         } else {
             // Enabling the transmitter interrupt with THR empty raises it at once, as on the UART.
-            if ((value & 0x02) && !(p.ier & 0x02) && p.tx_count == 0) p.thre_pending = true;
+            if ((value & 0x02) && !(p.ier & 0x02) && thr_empty(p, now_us())) {
+                p.thre_pending = true;
+                p.thre_awaited = false;
+            }
             p.ier = value & 0x0F;
             wake_io_thread();
         }
@@ -581,14 +704,10 @@ void io_out(uint16_t address, uint8_t value) {
     }
 }
 
-void install_serial_vector(int vector) {
-    std::lock_guard<std::recursive_mutex> g(m);
-    if (vector == VECTOR_PORT1) ports[0].vector_installed = true;
-    if (vector == VECTOR_PORT2) ports[1].vector_installed = true;
-    wake_io_thread();
-}
-
 void uart_shutdown(void) {
+    // No handler is called from here on; one running on the I/O thread has ended.
+    setvect(VECTOR_PORT1, nullptr);
+    setvect(VECTOR_PORT2, nullptr);
     // Stop the I/O thread first, without holding `m`: it may be waiting for it. If the program
     // is leaving from inside a section with interrupts disabled (a signal during the port
     // search), the thread may be parked on that lock for good: then it is left behind, and it

@@ -92,48 +92,6 @@ TEST(Fullscreen, OnlyAltEnterTogglesIt) {
     EXPECT_FALSE(sdlkeys::is_fullscreen_toggle(SDLK_n, KMOD_LALT));
 }
 
-struct TextCase {
-    const char* utf8;
-    std::string cp437;
-};
-
-class TextInput : public ::testing::TestWithParam<TextCase> {};
-
-TEST_P(TextInput, BecomesCodePage437) {
-    EXPECT_EQ(sdlkeys::utf8_to_cp437(GetParam().utf8), GetParam().cp437) << GetParam().utf8;
-}
-
-const TextCase kTexts[] = {
-    {"a", "a"},
-    {"Z9 ~", "Z9 ~"},
-    {"\xC3\xA9", "\x82"},                          // é
-    {"\xC3\xA8\xC3\xAA\xC3\xA0", "\x8A\x88\x85"},  // è ê à
-    {"\xC3\xA7\xC3\xB9\xC3\xBC", "\x87\x97\x81"},  // ç ù ü
-    {"\xC2\xB0\xC2\xB1\xC2\xBD", "\xF8\xF1\xAB"},  // ° ± ½
-    {"\xC3\x9F", "\xE1"},                          // ß
-    {"\xE2\x96\x91\xE2\x95\x90", "\xB0\xCD"},      // ░ ═
-    {"\xE2\x82\xAC", ""},                          // € has no place in the code page
-    {"x\xF0\x9F\x98\x80y", "xy"},                  // an emoji between two letters is dropped
-    {"\xC3", ""},                                  // truncated sequence
-    {"\xA9z", "z"},                                // stray continuation byte
-    {"\xC0\xAF", ""},                              // overlong encoding of '/'
-    {"\x7F\x01", ""},                              // control codes are not text
-};
-
-INSTANTIATE_TEST_SUITE_P(Utf8, TextInput, ::testing::ValuesIn(kTexts));
-
-TEST(Cp437, EveryUpperHalfCharacterComesBackFromItsUnicode) {
-    for (int b = 0x80; b <= 0xFF; ++b) {
-        const std::string utf8 = sdlkeys::cp437_to_utf8(std::string(1, static_cast<char>(b)));
-        EXPECT_EQ(sdlkeys::utf8_to_cp437(utf8), std::string(1, static_cast<char>(b))) << b;
-    }
-}
-
-TEST(Cp437, TerminalOutputKeepsLineControlsAndShowsArrows) {
-    EXPECT_EQ(sdlkeys::cp437_to_utf8("A\r\n\x82"), "A\r\n\xC3\xA9");
-    EXPECT_EQ(sdlkeys::cp437_to_utf8("\x18\x19"), "\xE2\x86\x91\xE2\x86\x93");
-}
-
 struct TermCase {
     const char* name;
     std::string in;

@@ -460,15 +460,18 @@ TEST_F(Seriale, FullReceiveBufferDropsTheByteAndEmptiesTheUart)
     EXPECT_EQ(simuart_overruns(0), 0);
 }
 
-TEST_F(Seriale, ReplyAfterEndComunicationTouchesNoBuffer)
+// Closing the driver removes its handler with its buffers: a late reply stays in the UART.
+TEST_F(Seriale, ReplyAfterEndComunicationReachesNoHandler)
 {
     ASSERT_EQ(apri(0), 0);
     manda({0x04, 0x03, 0x07});
     ASSERT_TRUE(attendi([] { return NumCarT() == 0; }));
     EndComunication();
+    EXPECT_FALSE(simuart_vector_installed(VECTOR_PORT1));
     delay(30);  // the reply arrives with the buffers gone
     EXPECT_EQ(NumCarR(), 0);
-    EXPECT_EQ(errore_ricezione, 4);
+    EXPECT_EQ(errore_ricezione, 0);
+    EXPECT_NE(io_in(UART_PORT1 + UART_LSR) & LSR_DATA_READY, 0);
 }
 
 // --- time-out ---

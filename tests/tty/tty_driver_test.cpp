@@ -1,9 +1,11 @@
 // The serial driver on the tty UART backend against ovi27-sim over real pseudo-terminals: bytes
-// both ways, the port search with a missing first device, a hang-up in the middle of a reply,
-// and the device's settings put back at release.
+// both ways, the port search with a missing first device, the transmitter's timing, a hang-up in
+// the middle of a reply, the unit unplugged and plugged back, and the device's settings put back
+// at release.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -28,6 +30,15 @@ using Bytes = std::vector<uint8_t>;
 
 std::string port(int i) { return tty::device_path(i); }
 std::string log_path() { return std::string(OVI27_TEST_OUTPUT_DIR) + "/tty/sim.log"; }
+
+// The driver hands a request's bytes over one transmitter-empty interrupt at a time, as on the
+// 8250; on a loaded machine the I/O thread may come late for one. These tests are not about how
+// long the unit waits for the rest of a request: the simulator waits 200 ms.
+const std::vector<std::string> kPatient = {"--frame-gap-us", "200000"};
+std::vector<std::string> sim_options(std::vector<std::string> options) {
+    options.insert(options.end(), kPatient.begin(), kPatient.end());
+    return options;
+}
 
 // Requests the unit received, in order, from the frame log ("12.345678 > 07 BD C4"). The
 // simulator is another process and writes its log on its own time: wait (up to 2 s) until the
@@ -99,12 +110,12 @@ protected:
     }
 
     // The program's start-up sequence of driver calls.
-    static uint8_t open_driver() {
+    static uint8_t open_driver(int16_t baud = 4800) {
         EXPECT_EQ(InitBuf(25, 25), 0);
         SetRcIntEnable();
         SetTxIntEnable();
         LunghezzaDati(8);
-        SetBaudRate(4800);
+        EXPECT_EQ(SetBaudRate(baud), 0);
         const uint8_t r = InitPorta();
         ResBufR();
         return r;
@@ -125,7 +136,7 @@ protected:
 };
 
 TEST_F(TtyDriver, BytesTravelInOrderBothWays) {
-    SimProcess sim({"--link", port(0), "--log", log_path()});
+    SimProcess sim(sim_options({"--link", port(0), "--log", log_path()}));
     ASSERT_FALSE(sim.device().empty());
     ASSERT_EQ(open_driver(), 0);
     EXPECT_TRUE(tty::device_open(0));
@@ -210,16 +221,20 @@ TEST_F(TtyDriver, HangUpInTheMiddleOfAReplyStopsTheBytesWithoutSpinning) {
     EXPECT_EQ(TrasmCar(0x0B), 0);
     ASSERT_TRUE(wait_for([] { return NumCarR() >= 1; }, 2000));
     sim.stop(SIGKILL);  // the other end of the line is gone, mid-reply
+    // A killed simulator leaves its link behind, to a pty number that another program may get
+    // next: the path goes away with the device, as an unplugged adapter's does.
+    remove_link(port(0));
     ASSERT_TRUE(wait_for([] { return tty::device_hung_up(0); }, 2000));
     const int16_t got = NumCarR();
     EXPECT_GE(got, 1);
     EXPECT_LT(got, 9);
 
-    // An idle second: the I/O thread sleeps in poll() and the process uses next to no CPU.
+    // An idle second: the I/O thread sleeps in poll() but for its attempts to open the device
+    // again, and the process uses next to no CPU.
     const uint64_t wakeups = tty::poll_wakeups();
     const uint64_t cpu = process_cpu_us();
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    EXPECT_LE(tty::poll_wakeups() - wakeups, 1u);
+    EXPECT_LE(tty::poll_wakeups() - wakeups, 1000u / tty::kReopenIntervalMs + 1);
     EXPECT_LT(process_cpu_us() - cpu, 50000u);
     EXPECT_EQ(NumCarR(), got);  // and nothing more arrived
 
@@ -229,6 +244,80 @@ TEST_F(TtyDriver, HangUpInTheMiddleOfAReplyStopsTheBytesWithoutSpinning) {
     EXPECT_TRUE(wait_for([] { return NumCarT() == 0; }, 1000));
     EXPECT_EQ(NumCarR(), 0);
     EXPECT_NE(tty::io_thread_id(), 0);  // the thread is alive, just idle
+}
+
+// The transmitter is reported empty when the request would have left an 8250, not when the kernel
+// took it: the last byte is handed to the UART once the one before it is on the line, and the
+// line is free after every byte's wire time (10 bits at the set speed).
+struct TxCase {
+    const char* name;
+    int16_t baud;
+    Bytes request;
+    size_t reply_length;
+};
+
+void PrintTo(const TxCase& c, std::ostream* os) { *os << c.name; }
+
+class TtyTransmitter : public TtyDriver, public ::testing::WithParamInterface<TxCase> {};
+
+TEST_P(TtyTransmitter, EmptyOnlyAfterTheWireTime) {
+    const TxCase& c = GetParam();
+    SimProcess sim(sim_options({"--link", port(0), "--baud", std::to_string(c.baud)}));
+    ASSERT_FALSE(sim.device().empty());
+    ASSERT_EQ(open_driver(c.baud), 0);
+    const uint64_t byte_us = (10000000ull * (115200 / c.baud) + 115199) / 115200;
+    const uint64_t n = c.request.size();
+
+    const uint64_t start = clock_us();
+    for (uint8_t b : c.request) ASSERT_EQ(TrasmCar(b), 0);
+    ASSERT_TRUE(wait_for([] { return NumCarT() == 0; }, 1000));
+    const uint64_t handed = clock_us() - start;
+    ASSERT_TRUE(wait_for([] { return (io_in(UART_PORT1 + UART_LSR) & LSR_TX_EMPTY) != 0; }, 1000));
+    const uint64_t left = clock_us() - start;
+    EXPECT_GE(handed, (n - 2) * byte_us);
+    EXPECT_GE(left, n * byte_us);
+    // And the unit got the request whole: its reply comes.
+    EXPECT_TRUE(wait_for([&] { return NumCarR() >= (int16_t)c.reply_length; }, 1000));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, TtyTransmitter,
+    ::testing::Values(TxCase{"ReadAt4800", 4800, {0x07, 0xC3, 0xCA}, 3},
+                      TxCase{"WriteAt4800", 4800, {0x08, 0xC3, 0x40, 0x0B}, 2},
+                      TxCase{"ReadAt1200", 1200, {0x07, 0xC3, 0xCA}, 3},
+                      TxCase{"WriteAt1200", 1200, {0x08, 0xC3, 0x40, 0x0B}, 2}),
+    [](const ::testing::TestParamInfo<TxCase>& info) { return std::string(info.param.name); });
+
+// The unit unplugged and plugged back on the same path: the device is opened again, with the
+// port's line settings, and the next exchange works.
+TEST_F(TtyDriver, UnitPluggedBackIsFoundAgain) {
+    auto sim = std::make_unique<SimProcess>(sim_options({"--link", port(0)}));
+    ASSERT_FALSE(sim->device().empty());
+    ASSERT_EQ(open_driver(), 0);
+    EXPECT_EQ(exchange({0x01, 0x01}, 2), (Bytes{39, 39}));
+
+    sim.reset();  // unplugged: the device and its path go away
+    ASSERT_TRUE(wait_for([] { return tty::device_hung_up(0); }, 2000));
+    ResBufR();
+    EXPECT_EQ(exchange({0x07, 0xC3, 0xCA}, 3, 300), Bytes{});  // nothing comes back meanwhile
+    EXPECT_TRUE(wait_for([] { return NumCarT() == 0; }, 1000));
+
+    SimProcess back(sim_options({"--link", port(0)}));
+    ASSERT_FALSE(back.device().empty());
+    ASSERT_TRUE(wait_for([] { return !tty::device_hung_up(0); }, 2000));
+    ResBufR();
+    const uint8_t v = sim::Unit::standard_par()[0xC3];
+    EXPECT_EQ(exchange({0x07, 0xC3, 0xCA}, 3), (Bytes{0x82, v, (uint8_t)(0x82 + v)}));
+    EXPECT_EQ(errore_ricezione, 0);
+
+    const int fd = open(back.device().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    termios now{};
+    ASSERT_EQ(tcgetattr(fd, &now), 0);
+    EXPECT_EQ(cfgetospeed(&now), (speed_t)B4800);
+    EXPECT_EQ(now.c_cflag & CSIZE, (tcflag_t)CS8);
+    EXPECT_EQ(now.c_lflag & (ICANON | ISIG | ECHO), 0u);
+    close(fd);
 }
 
 TEST_F(TtyDriver, DeviceSettingsArePutBackAtRelease) {

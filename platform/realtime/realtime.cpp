@@ -1,6 +1,7 @@
-// A minimal real-time platform for the serial tests and benchmark: the clock on the system's
-// monotonic and calendar clocks (bytes on a pty arrive in real time, which the headless virtual
-// clock cannot follow) and a screen backend with no display, which these programs never draw to.
+// Real-time backend without a display, for programs that talk to a serial device but never draw
+// (the serial tests and benchmarks): the clock on the system's monotonic and calendar clocks
+// (bytes on a pty arrive in real time, which the headless virtual clock cannot follow) and a
+// screen backend that only writes console text to standard output.
 #include <cstdio>
 #include <ctime>
 
