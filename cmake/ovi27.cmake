@@ -60,7 +60,7 @@ function(ovi27_test name)
   endif()
   target_compile_definitions(${name} PRIVATE OVI27_TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output")
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
                        PROPERTIES LABELS "${T_LABELS}"
                        WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 endfunction()

@@ -185,7 +185,11 @@ INSTANTIATE_TEST_SUITE_P(
         LambdaCase{0, 41, "0.8 V", 0}, LambdaCase{0, 20, "0.39 V", 5},
         LambdaCase{1, 128, "2.5 V", 3}, LambdaCase{2, 255, "5 V", 0},
         LambdaCase{5, 30, "0.59 V", 8}, LambdaCase{5, 60, "1.2 V", 4},
-        LambdaCase{5, 200, "3.9 V", 0}));
+        LambdaCase{5, 200, "3.9 V", 0}),
+    [](const auto& info) {
+        return "type_" + std::to_string(info.param.tipo) + "_byte_" +
+               std::to_string(info.param.byte);
+    });
 
 struct BandCase {
     uint8_t band;
@@ -216,7 +220,8 @@ INSTANTIATE_TEST_SUITE_P(Bands, LambdaBand,
                          ::testing::Values(BandCase{0, GREEN}, BandCase{1, YELLOW},
                                            BandCase{2, LIGHTRED},
                                            // Any other band: blue, the column looks empty.
-                                           BandCase{3, BLUE}, BandCase{200, BLUE}));
+                                           BandCase{3, BLUE}, BandCase{200, BLUE}),
+                         [](const auto& info) { return "band_" + std::to_string(info.param.band); });
 
 struct TpsCase {
     uint8_t condizione, par124;
@@ -244,7 +249,11 @@ INSTANTIATE_TEST_SUITE_P(
                       TpsCase{3, 0xF7, 1, GREEN}, TpsCase{3, 8, 0, LIGHTRED},
                       TpsCase{2, 8, 1, GREEN}, TpsCase{1, 0, 2, YELLOW},
                       TpsCase{0, 0, 3, LIGHTGRAY}, TpsCase{4, 8, -1, BLUE},
-                      TpsCase{255, 0, -1, BLUE}));
+                      TpsCase{255, 0, -1, BLUE}),
+    [](const auto& info) {
+        return "condition_" + std::to_string(info.param.condizione) + "_par124_" +
+               std::to_string(info.param.par124);
+    });
 
 TEST_F(LiveTest, NoTpsSquareLeftFromLastVisitPaintsNothingOutside)
 {
@@ -430,7 +439,10 @@ TEST_P(SilentUnit, TimeOutScreenAfterTwentyTimeOuts)
 
 INSTANTIATE_TEST_SUITE_P(Counts, SilentUnit,
                          ::testing::Values(SilenceCase{19, false}, SilenceCase{20, true},
-                                           SilenceCase{1000, true}));
+                                           SilenceCase{1000, true}),
+                         [](const auto& info) {
+                             return "silent_" + std::to_string(info.param.silent_requests);
+                         });
 
 // A good reply starts the count of time-outs again: a line that loses a reply now and then never
 // ends the display, while a unit that stops answering still does after 20 time-outs in a row.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/sdl/keymap.h"
+#include "tests/case_name.h"
 
 namespace {
 
@@ -82,7 +83,8 @@ const KeyCase kKeys[] = {
     {"Alt+Enter (window's)", SDLK_RETURN, KMOD_LALT, {}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Keys, KeyTable, ::testing::ValuesIn(kKeys));
+INSTANTIATE_TEST_SUITE_P(Keys, KeyTable, ::testing::ValuesIn(kKeys),
+                         [](const auto& info) { return CaseName(info.param.name); });
 
 TEST(Fullscreen, OnlyAltEnterTogglesIt) {
     EXPECT_TRUE(sdlkeys::is_fullscreen_toggle(SDLK_RETURN, KMOD_LALT));
@@ -93,6 +95,7 @@ TEST(Fullscreen, OnlyAltEnterTogglesIt) {
 }
 
 struct TextCase {
+    const char* name;
     const char* utf8;
     std::string cp437;
 };
@@ -104,23 +107,24 @@ TEST_P(TextInput, BecomesCodePage437) {
 }
 
 const TextCase kTexts[] = {
-    {"a", "a"},
-    {"Z9 ~", "Z9 ~"},
-    {"\xC3\xA9", "\x82"},                          // é
-    {"\xC3\xA8\xC3\xAA\xC3\xA0", "\x8A\x88\x85"},  // è ê à
-    {"\xC3\xA7\xC3\xB9\xC3\xBC", "\x87\x97\x81"},  // ç ù ü
-    {"\xC2\xB0\xC2\xB1\xC2\xBD", "\xF8\xF1\xAB"},  // ° ± ½
-    {"\xC3\x9F", "\xE1"},                          // ß
-    {"\xE2\x96\x91\xE2\x95\x90", "\xB0\xCD"},      // ░ ═
-    {"\xE2\x82\xAC", ""},                          // € has no place in the code page
-    {"x\xF0\x9F\x98\x80y", "xy"},                  // an emoji between two letters is dropped
-    {"\xC3", ""},                                  // truncated sequence
-    {"\xA9z", "z"},                                // stray continuation byte
-    {"\xC0\xAF", ""},                              // overlong encoding of '/'
-    {"\x7F\x01", ""},                              // control codes are not text
+    {"letter", "a", "a"},
+    {"ascii", "Z9 ~", "Z9 ~"},
+    {"e_acute", "\xC3\xA9", "\x82"},                          // é
+    {"e_grave_e_circumflex_a_grave", "\xC3\xA8\xC3\xAA\xC3\xA0", "\x8A\x88\x85"},  // è ê à
+    {"c_cedilla_u_grave_u_umlaut", "\xC3\xA7\xC3\xB9\xC3\xBC", "\x87\x97\x81"},  // ç ù ü
+    {"degree_plus_minus_half", "\xC2\xB0\xC2\xB1\xC2\xBD", "\xF8\xF1\xAB"},  // ° ± ½
+    {"sharp_s", "\xC3\x9F", "\xE1"},                          // ß
+    {"box_drawing", "\xE2\x96\x91\xE2\x95\x90", "\xB0\xCD"},      // ░ ═
+    {"euro_dropped", "\xE2\x82\xAC", ""},                          // € has no place in the code page
+    {"emoji_dropped", "x\xF0\x9F\x98\x80y", "xy"},                  // an emoji between two letters is dropped
+    {"truncated_sequence", "\xC3", ""},                                  // truncated sequence
+    {"stray_continuation_byte", "\xA9z", "z"},                                // stray continuation byte
+    {"overlong_encoding", "\xC0\xAF", ""},                              // overlong encoding of '/'
+    {"control_codes", "\x7F\x01", ""},                              // control codes are not text
 };
 
-INSTANTIATE_TEST_SUITE_P(Utf8, TextInput, ::testing::ValuesIn(kTexts));
+INSTANTIATE_TEST_SUITE_P(Utf8, TextInput, ::testing::ValuesIn(kTexts),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Cp437, EveryUpperHalfCharacterComesBackFromItsUnicode) {
     for (int b = 0x80; b <= 0xFF; ++b) {
@@ -175,6 +179,7 @@ const TermCase kTerms[] = {
     {"unknown sequence dropped", "\x1b[99~q", false, "q", 6},
 };
 
-INSTANTIATE_TEST_SUITE_P(Ansi, Terminal, ::testing::ValuesIn(kTerms));
+INSTANTIATE_TEST_SUITE_P(Ansi, Terminal, ::testing::ValuesIn(kTerms),
+                         [](const auto& info) { return CaseName(info.param.name); });
 
 }  // namespace

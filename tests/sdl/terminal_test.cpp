@@ -116,7 +116,14 @@ TEST_P(SignalExit, EndsAtTheNextWaitAndRestoresTheTerminal) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalExit,
                          ::testing::Values(SignalCase{SIGINT, 130}, SignalCase{SIGTERM, 143},
-                                           SignalCase{SIGHUP, 129}));
+                                           SignalCase{SIGHUP, 129}),
+                         [](const auto& info) {
+                             switch (info.param.sig) {
+                             case SIGINT: return std::string("SIGINT");
+                             case SIGTERM: return std::string("SIGTERM");
+                             default: return std::string("SIGHUP");
+                             }
+                         });
 
 TEST(TerminalFallback, EndedInputAnswersOneKeyThenQuits) {
     int err[2];

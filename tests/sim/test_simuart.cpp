@@ -138,6 +138,18 @@ TEST_F(SimUart, WrongSpeedNeverReachesTheUnit)
 // Each gate on the way of the receive interrupt, closed one at a time.
 enum class Gate { None, Ier, Out2, Mask, Vector, Shutdown };
 
+std::string GateName(Gate g)
+{
+    switch (g) {
+    case Gate::None: return "all_open";
+    case Gate::Ier: return "IER";
+    case Gate::Out2: return "OUT2";
+    case Gate::Mask: return "PIC_mask";
+    case Gate::Vector: return "vector";
+    default: return "shutdown";
+    }
+}
+
 class InterruptGate : public SimUart, public ::testing::WithParamInterface<Gate> {};
 
 TEST_P(InterruptGate, ReplyReachesTheBufferOnlyWithEveryGateOpen)
@@ -165,7 +177,8 @@ TEST_P(InterruptGate, ReplyReachesTheBufferOnlyWithEveryGateOpen)
 
 INSTANTIATE_TEST_SUITE_P(Table, InterruptGate,
                          ::testing::Values(Gate::None, Gate::Ier, Gate::Out2, Gate::Mask,
-                                           Gate::Vector, Gate::Shutdown));
+                                           Gate::Vector, Gate::Shutdown),
+                         [](const auto& info) { return GateName(info.param); });
 
 TEST_F(SimUart, InterruptWaitsForTheLock)
 {
