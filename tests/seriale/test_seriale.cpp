@@ -18,6 +18,7 @@
 #include "platform/uart.h"
 #include "sim/sim.h"
 #include "tests/case_name.h"
+#include "tests/unit_on_port.h"
 
 namespace {
 
@@ -54,12 +55,7 @@ protected:
     uint8_t apri(int port, int16_t dimt = 25, int16_t dimr = 25)
     {
         if (port >= 0) simuart_connect(unit.get(), port);
-        EXPECT_EQ(InitBuf(dimt, dimr), 0);
-        SetRcIntEnable();
-        SetTxIntEnable();
-        EXPECT_EQ(LunghezzaDati(8), 0);
-        EXPECT_EQ(SetBaudRate(4800), 0);
-        return InitPorta();
+        return ApriComeAllAvvio(dimt, dimr);
     }
 
     // Lets virtual time pass in 1 ms pauses until `fatto` holds; false after `max_ms`.

@@ -13,6 +13,7 @@
 #include "platform/simuart/simuart.h"
 #include "platform/uart.h"
 #include "sim/sim.h"
+#include "tests/unit_on_port.h"
 
 namespace {
 
@@ -50,11 +51,7 @@ protected:
     void apri()
     {
         simuart_connect(unit.get(), 0);
-        ASSERT_EQ(InitBuf(25, 25), 0);
-        SetRcIntEnable();
-        SetTxIntEnable();
-        ASSERT_EQ(SetBaudRate(4800), 0);
-        ASSERT_EQ(InitPorta(), 0);
+        ASSERT_EQ(ApriComeAllAvvio(), 0);
     }
 };
 
