@@ -2,6 +2,7 @@
 // to standard output (dos_printf), and the log of drawn text that tests read.
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -17,6 +18,17 @@ Cell cells[kColumns * kRows];
 int col = 0, row = 0;  // 0-based cursor
 bool cursor_on = true;
 bool log_on = false;
+int write_col = 0, write_row = 0;      // where the console text being written began
+int term_col = -1, term_row = -1;      // text-screen cursor where the terminal's last text ended
+bool term_open = false;                // the terminal's last line has no line feed yet
+
+void end_terminal_line() {
+    if (term_open) {
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+        term_open = false;
+    }
+}
 
 std::vector<TextDraw>& log_entries() {
     static std::vector<TextDraw> entries;
@@ -66,6 +78,8 @@ void put_text(const char* s, bool dos_newline) {
 }
 
 void console_write(const std::string& text, bool from_stdout) {
+    write_col = col;
+    write_row = row;
     if (log_on) {
         TextDraw e{};
         e.console = true;
@@ -98,6 +112,18 @@ const Cell* text_cells() { return cells; }
 int cursor_column() { return col; }
 int cursor_row() { return row; }
 bool cursor_visible() { return cursor_on; }
+
+const char* terminal_separator() {
+    return term_open && (write_col != term_col || write_row != term_row) ? "\n" : "";
+}
+
+void terminal_wrote(const std::string& text) {
+    static const bool at_exit = (std::atexit(end_terminal_line), true);
+    (void)at_exit;
+    term_col = col;
+    term_row = row;
+    if (!text.empty()) term_open = text.back() != '\n';
+}
 
 void set_text_log(bool on) { log_on = on; }
 const std::vector<TextDraw>& text_log() { return log_entries(); }
@@ -163,9 +189,13 @@ int dos_printf(const char* format, ...) {
             utf8 += static_cast<char>(0x80 | (u & 0x3F));
         }
     }
+    core::write_col = core::col;
+    core::write_row = core::row;
+    std::fputs(core::terminal_separator(), stdout);
     std::fwrite(utf8.data(), 1, utf8.size(), stdout);
     std::fflush(stdout);
     core::console_write(text, true);
+    core::terminal_wrote(text);
     return static_cast<int>(text.size());
 }
 
