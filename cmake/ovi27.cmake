@@ -47,7 +47,11 @@ endfunction()
 # otherwise) with the simulated UART and unit.
 function(ovi27_test name)
   cmake_parse_arguments(T "SYSTEM" "EDITION" "SOURCES;LIBS;LABELS" ${ARGN})
-  if(NOT T_EDITION)
+  # A binary built for a named edition prefixes its tests with it: the same tests run per edition.
+  set(prefix "")
+  if(T_EDITION)
+    set(prefix "${T_EDITION}.")
+  else()
     set(T_EDITION en)
   endif()
   add_executable(${name} ${T_SOURCES})
@@ -60,7 +64,7 @@ function(ovi27_test name)
   endif()
   target_compile_definitions(${name} PRIVATE OVI27_TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output")
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES TEST_PREFIX "${prefix}"
                        PROPERTIES LABELS "${T_LABELS}"
                        WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 endfunction()

@@ -16,9 +16,6 @@ int16_t num_timeout = 0;
 int16_t pressed = 0;
 uint32_t hw_ver = 0;
 
-#define ACK 0x82
-#define BUSY 0x7C
-
 // The second code accepted at connection besides the tool's own.
 static const uint8_t codice_universale = (uint8_t)(OVI27_UNIVERSAL_CODE);
 
@@ -116,9 +113,12 @@ static uint8_t EsitoScambio(uint8_t riuscito)
     return riuscito ? 0 : 1;
 }
 
+// A data byte becomes recived_byte (and recived_byte_l) only once its reply's checksum has been
+// found good: after a failed read they keep the data of the last good one.
 uint8_t RiceviDatoGenerale(uint8_t comando, int8_t si_address, uint8_t address, int8_t due_byte)
 {
     uint8_t primo, somma, ultimo;
+    uint8_t alto, basso = 0;
     uint8_t riuscito = 0;
 
     num_timeout = 0;
@@ -137,25 +137,29 @@ uint8_t RiceviDatoGenerale(uint8_t comando, int8_t si_address, uint8_t address, 
             continue;
         }
         ReciveCar(&primo);
-        if (primo == BUSY)
+        if (primo == LINK_BUSY)
             continue;
-        if (primo != ACK) {
+        if (primo != LINK_ACK) {
             delay(100);
             continue;
         }
-        ReciveCar(&recived_byte);
+        ReciveCar(&alto);
         if (!due_byte) {
             if (AspettaCaratteri(1))
                 continue;
         } else {
             if (AspettaCaratteri(2))
                 continue;
-            ReciveCar(&recived_byte_l);
+            ReciveCar(&basso);
         }
         somma = CheckSum();
         ReciveCar(&ultimo);
-        if (ultimo == somma)
+        if (ultimo == somma) {
+            recived_byte = alto;
+            if (due_byte)
+                recived_byte_l = basso;
             riuscito = 1;
+        }
     } while (!riuscito && num_timeout <= 20 && !pressed);
     return EsitoScambio(riuscito);
 }
@@ -184,9 +188,9 @@ uint8_t MandaComandoGenerale(uint8_t comando, int8_t si_dato, uint8_t value, int
         }
         AzzeraCheckSum();
         ReciveCar(&primo);
-        if (primo == BUSY)
+        if (primo == LINK_BUSY)
             continue;
-        if (primo != ACK) {
+        if (primo != LINK_ACK) {
             delay(100);
             continue;
         }
@@ -210,7 +214,7 @@ void Connessione(int8_t cliente)
         if (ComandoSemplice(0x01))
             continue;
         ReciveCar(&primo);
-        if (primo == BUSY)
+        if (primo == LINK_BUSY)
             continue;
         ReciveCar(&secondo);
         if (secondo != primo || (secondo != (uint8_t)cliente && secondo != codice_universale)) {
@@ -238,13 +242,22 @@ void Disconnessione(void)
         if (ComandoSemplice(0x09))
             continue;
         ReciveCar(&primo);
-        if (primo == BUSY)
+        if (primo == LINK_BUSY)
             break;
         ReciveCar(&secondo);
-        if (primo == ACK && secondo == ACK)
+        if (primo == LINK_ACK && secondo == LINK_ACK)
             confermata = 1;
     } while (!confermata && num_timeout < 20);
     TrattieniTasti(prima);
+}
+
+int PrendiTasto(void)
+{
+    int ch = getch();
+    // The keyboard hands over an extended key's two bytes together.
+    if (ch == 0 && kbhit())
+        getch();
+    return ch;
 }
 
 int MessaggioError(const char* s)
@@ -254,7 +267,7 @@ int MessaggioError(const char* s)
     cprintf("%s", s);
     gotoxy(5, 14);
     cprintf("%s", "Press any key to continue");
-    return getch();
+    return PrendiTasto();
 }
 
 int TimeOutScreen(void)
@@ -277,5 +290,5 @@ int TimeOutScreen(void)
     rectangle(138, 215, 502, 294);
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
     settextjustify(LEFT_TEXT, CENTER_TEXT);
-    return getch();
+    return PrendiTasto();
 }

@@ -330,3 +330,10 @@ void seriale_test_stato(SerialeStato* s)
     s->buffer_allocati = (btrasm_start != 0 && bric_start != 0) ? 1 : 0;
     enable();
 }
+
+void seriale_test_formato(uint8_t formato)
+{
+    disable();
+    sio_setup_formato = formato;
+    enable();
+}

@@ -19,3 +19,5 @@ struct SerialeStato {
 // Every static back to its initial value; the buffers are released.
 void seriale_test_reset(void);
 void seriale_test_stato(SerialeStato* s);
+// Presets the line format byte, so that tests can see which of its bits a setting keeps.
+void seriale_test_formato(uint8_t formato);

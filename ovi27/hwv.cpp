@@ -7,7 +7,7 @@
 
 void ChiediHWV(void)
 {
-    uint8_t primo, somma, ultimo, b;
+    uint8_t primo, somma, ultimo, versione, b;
     uint8_t riuscito = 0;
     int16_t n_tentativi = 4;  // busy replies left before giving up
     // Keys do not end this request (it does not look at `pressed`): left alone, a waiting key
@@ -28,22 +28,24 @@ void ChiediHWV(void)
             continue;
         }
         ReciveCar(&primo);
-        if (primo == 0x7C) {
+        if (primo == LINK_BUSY) {
             n_tentativi--;
             continue;
         }
         n_tentativi = 4;
-        if (primo != 0x82) {
+        if (primo != LINK_ACK) {
             delay(100);
             continue;
         }
-        ReciveCar(&recived_byte);
+        ReciveCar(&versione);
         if (AspettaCaratteri(1))
             continue;
         somma = CheckSum();
         ReciveCar(&ultimo);
-        if (ultimo == somma)
+        if (ultimo == somma) {
+            recived_byte = versione;  // only a byte whose checksum was good is taken
             riuscito = 1;
+        }
     } while (!riuscito && num_timeout <= 20 && n_tentativi != 0);
 
     if (num_timeout <= 20 && n_tentativi != 0)

@@ -135,6 +135,15 @@ static void ParametriStandard(void)
     } while (ch != 'y' && ch != 'n');
 }
 
+// One of the start-up reads: the byte read, or 0 when the read failed (a byte whose reply had a
+// bad checksum is never taken). Start-up goes on either way.
+static uint8_t LetturaIniziale(uint8_t comando, uint8_t address)
+{
+    if (RiceviDatoGenerale(comando, 1, address, 0) != 0)
+        return 0;
+    return recived_byte;
+}
+
 int ovi27_main(void)
 {
     uint8_t ch;
@@ -176,12 +185,9 @@ int ovi27_main(void)
     Connessione(cliente);
     collegato = 1;
 
-    RiceviDatoGenerale(4, 1, 3, 0);
-    tipo_tps = recived_byte;
-    RiceviDatoGenerale(4, 1, 4, 0);
-    tipo_accensione = recived_byte;
-    RiceviDatoGenerale(7, 1, 189, 0);
-    isteresi_bosch = recived_byte;
+    tipo_tps = LetturaIniziale(4, 3);
+    tipo_accensione = LetturaIniziale(4, 4);
+    isteresi_bosch = LetturaIniziale(7, 189);
 
     TimeOutSuTesto(0);
     initgraph(&gdriver, &gmode, video);

@@ -18,10 +18,15 @@ uint8_t barra_giri_old = 0;     // rpm bar level last drawn, 0 to 199
 
 enum {
     LIVE_CMD = 0x0B,   // live-data request, sent twice
-    ACK = 0x82,
-    BUSY = 0x7C,
     N_DATI = 7,        // data bytes of a live-data reply
     MAX_TIMEOUT = 20,  // time-outs of the polling loop before the time-out screen
+};
+
+// The boxes of the two speeds, wide and tall enough for the longest speed of every edition
+// ("29200 T/MN": its slash rises above the digits).
+enum {
+    VEL_X1 = 403, VEL_X2 = 617,        // both speeds, centred on x 510
+    VEL_SOPRA = 18, VEL_SOTTO = 20,    // from the text's point up to the top, down to the bottom
 };
 
 // Outlines of the indicators.
@@ -34,6 +39,20 @@ enum {
     GIRI_X1 = 350, GIRI_Y1 = 260, GIRI_X2 = 380, GIRI_Y2 = 460,  // rpm bar
     GIRI_MAX = 199,                                          // top level of the rpm bar
 };
+
+// Set when a read of the polling cycle gave up with the time-out screen, which then covers the
+// display: the display is drawn again in full before the polling goes on.
+static int8_t schermo_coperto = 0;
+
+// A parameter read of the polling cycle (lambda band, TPS condition, pseudo default).
+static uint8_t LeggiParametro(uint8_t address)
+{
+    uint8_t risultato = RiceviDatoGenerale(7, 1, address, 0);
+    // A failed read not stopped by a key gave up after its time-outs, with the time-out screen.
+    if (risultato != 0 && !pressed)
+        schermo_coperto = 1;
+    return risultato;
+}
 
 // Fills a rectangle with a solid colour (the insides of the squares and bars, the value boxes).
 static void Riempi(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colore)
@@ -121,7 +140,7 @@ static void BarraLambda(uint8_t digitale, uint8_t tipo_sonda, int8_t flag_dati)
     uint8_t quadrato;
     int16_t colore;
 
-    if (RiceviDatoGenerale(7, 1, 53, 0))
+    if (LeggiParametro(53))
         return;  // band not known: the squares stay as they are
 
     // Levels in tenths or halves of a volt, computed exactly on the byte (V = b x 5 / 256).
@@ -156,10 +175,10 @@ void BarraTPS(int8_t flag_dati)
     uint8_t condizione;
     uint8_t quadrato;
 
-    if (RiceviDatoGenerale(7, 1, 52, 0))
+    if (LeggiParametro(52))
         return;
     condizione = recived_byte;
-    if (RiceviDatoGenerale(7, 1, 124, 0))
+    if (LeggiParametro(124))
         return;
     if (condizione == 3 && (recived_byte & 8) == 0)
         condizione = 2;
@@ -236,7 +255,7 @@ void ScriviParametro(int16_t indice, uint8_t* buffer, int8_t flag_dati, uint8_t 
     case 0:
         giri = ConversioneGiri(buffer[0], buffer[7]);
         snprintf(s, sizeof s, "%u%s", (unsigned)giri, txt_unita_giri);
-        ScriviValore(415, 313, 605, 345, LIGHTBLUE, 510, 325, s);
+        ScriviValore(VEL_X1, 325 - VEL_SOPRA, VEL_X2, 325 + VEL_SOTTO, LIGHTBLUE, 510, 325, s);
         BarraGiri(giri, flag_dati);
         if (buffer[8] == 5)  // no TPS: the TPS condition follows the engine speed
             BarraTPS(flag_dati);
@@ -244,7 +263,7 @@ void ScriviParametro(int16_t indice, uint8_t* buffer, int8_t flag_dati, uint8_t 
     case 1:
         giri = ConversioneGiri(buffer[1], buffer[7]);
         snprintf(s, sizeof s, "%u%s", (unsigned)giri, txt_unita_giri);
-        ScriviValore(415, 413, 605, 445, CYAN, 510, 425, s);
+        ScriviValore(VEL_X1, 425 - VEL_SOPRA, VEL_X2, 425 + VEL_SOTTO, CYAN, 510, 425, s);
         break;
     case 2:
         // Types 3 and 4 give a falling signal: the voltage shown is the inverted one, while the
@@ -318,6 +337,7 @@ int16_t VisualizzazioneParametri(void)
 
     flag_dati = 0;
     barra_giri_old = 0;
+    schermo_coperto = 0;
     DisegnaSchermo();
 
     // The three types are read once, into the screen's own buffer.
@@ -348,9 +368,9 @@ int16_t VisualizzazioneParametri(void)
             delay(100);
         } else {
             ReciveCar(&carattere_ricevuto);
-            if (carattere_ricevuto == BUSY) {
+            if (carattere_ricevuto == LINK_BUSY) {
                 // busy: ask again at once
-            } else if (carattere_ricevuto != ACK) {
+            } else if (carattere_ricevuto != LINK_ACK) {
                 delay(100);
             } else if (AspettaCaratteri(8) == 0) {
                 for (i = 0; i < N_DATI; i++)
@@ -358,10 +378,13 @@ int16_t VisualizzazioneParametri(void)
                 checksum = CheckSum();
                 ReciveCar(&carattere_ricevuto);
                 if (checksum == carattere_ricevuto) {
+                    // The unit answers: the time-outs start counting again. The reads below
+                    // leave their own count, so a read that gives up still ends the display.
+                    num_timeout = 0;
                     for (i = 0; i < N_DATI; i++) {
                         if (buffer[i] != buffer_old[i] || flag_dati == 0) {
                             if (i == 6 && flag_dati == 1 && pseudo_default == 0) {
-                                if (RiceviDatoGenerale(7, 1, 122, 0) == 0 && (recived_byte & 8))
+                                if (LeggiParametro(122) == 0 && (recived_byte & 8))
                                     pseudo_default = 1;
                             }
                             ScriviParametro(i, buffer, flag_dati, buffer_old[i]);
@@ -376,8 +399,16 @@ int16_t VisualizzazioneParametri(void)
 
         // A wait never reads the key it sees, so `pressed` means a key is still waiting.
         if (pressed || kbhit())
-            return (int16_t)getch();
+            return (int16_t)PrendiTasto();
         if (num_timeout >= MAX_TIMEOUT)
             return (int16_t)TimeOutScreen();
+        if (schermo_coperto) {
+            // Going on after a time-out screen: the whole display again, the next good frame
+            // drawn as a first one.
+            schermo_coperto = 0;
+            flag_dati = 0;
+            barra_giri_old = 0;
+            DisegnaSchermo();
+        }
     }
 }

@@ -4,6 +4,12 @@
 
 #include <cstdint>
 
+// Reply bytes with a fixed meaning as the first byte of a reply.
+enum : uint8_t {
+    LINK_ACK = 0x82,   // acknowledgement: the request is accepted, data (if any) follow
+    LINK_BUSY = 0x7C,  // busy: the unit cannot serve the request now; ask again
+};
+
 // Link globals.
 extern uint8_t recived_byte;    // data byte of the last read (high byte of a two-byte read)
 extern uint8_t recived_byte_l;  // low byte of a two-byte read
@@ -19,6 +25,9 @@ uint8_t MandaComandoGenerale(uint8_t comando, int8_t si_dato, uint8_t value, int
                              uint8_t byte_alto);
 int MessaggioError(const char* s);
 int TimeOutScreen(void);
+// Reads one key whole: an extended key's scan code is taken with its 0, so that a key which ends
+// or dismisses a screen never reaches the screen underneath. Returns the first byte.
+int PrendiTasto(void);
 
 // Start-up support. While keys are held the link's waits leave the keyboard alone (keys typed
 // meanwhile stay for the main menu; a close request still ends a hung exchange); returns the

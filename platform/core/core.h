@@ -33,6 +33,14 @@ int cursor_column();       // 0-based
 int cursor_row();          // 0-based
 bool cursor_visible();
 
+// The terminal (standard output, and the console echo of a windowless run) as a running copy of
+// the text screen's messages: a text that does not begin where the terminal's last one ended, on
+// the text screen, goes on a line of its own, and the last line gets its line feed at exit.
+// terminal_separator() is what to write before the console text being written now;
+// terminal_wrote() notes that it went to the terminal.
+const char* terminal_separator();
+void terminal_wrote(const std::string& text);
+
 // The 8 x 16 console glyph of a code page 437 character (16 bytes, one per row, bit 7 leftmost),
 // for drawing the text screen; nullptr when the console font could not be loaded.
 const uint8_t* glyph8x16(uint8_t ch);

@@ -2,6 +2,7 @@
 // to standard output (dos_printf), and the log of drawn text that tests read.
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -18,6 +19,17 @@ Cell cells[kColumns * kRows];
 int col = 0, row = 0;  // 0-based cursor
 bool cursor_on = true;
 bool log_on = false;
+int write_col = 0, write_row = 0;      // where the console text being written began
+int term_col = -1, term_row = -1;      // text-screen cursor where the terminal's last text ended
+bool term_open = false;                // the terminal's last line has no line feed yet
+
+void end_terminal_line() {
+    if (term_open) {
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+        term_open = false;
+    }
+}
 
 std::vector<TextDraw>& log_entries() {
     static std::vector<TextDraw> entries;
@@ -67,6 +79,8 @@ void put_text(const char* s, bool dos_newline) {
 }
 
 void console_write(const std::string& text, bool from_stdout) {
+    write_col = col;
+    write_row = row;
     if (log_on) {
         TextDraw e{};
         e.console = true;
@@ -99,6 +113,18 @@ const Cell* text_cells() { return cells; }
 int cursor_column() { return col; }
 int cursor_row() { return row; }
 bool cursor_visible() { return cursor_on; }
+
+const char* terminal_separator() {
+    return term_open && (write_col != term_col || write_row != term_row) ? "\n" : "";
+}
+
+void terminal_wrote(const std::string& text) {
+    static const bool at_exit = (std::atexit(end_terminal_line), true);
+    (void)at_exit;
+    term_col = col;
+    term_row = row;
+    if (!text.empty()) term_open = text.back() != '\n';
+}
 
 void set_text_log(bool on) { log_on = on; }
 const std::vector<TextDraw>& text_log() { return log_entries(); }
@@ -148,9 +174,13 @@ int dos_printf(const char* format, ...) {
     va_end(ap);
     // The process's standard output is read as UTF-8 today; the text screen keeps code page 437.
     const std::string utf8 = cp437::to_utf8(text);
+    core::write_col = core::col;
+    core::write_row = core::row;
+    std::fputs(core::terminal_separator(), stdout);
     std::fwrite(utf8.data(), 1, utf8.size(), stdout);
     std::fflush(stdout);
     core::console_write(text, true);
+    core::terminal_wrote(text);
     return static_cast<int>(text.size());
 }
 

@@ -3,8 +3,11 @@
 #include "platform/sound.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -32,6 +35,31 @@ void fill(void*, Uint8* stream, int len) {
     }
 }
 
+// The audio libraries under SDL report a missing sound card on standard error, line after line.
+// No sound device is not an error for this program: while the device is being opened, standard
+// error goes nowhere.
+class QuietStandardError {
+public:
+    QuietStandardError() {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+    }
+    ~QuietStandardError() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
 void close_audio() {
     if (g_device) SDL_CloseAudioDevice(g_device);
     g_device = 0;
@@ -43,6 +71,7 @@ bool open_audio() {
     if (g_audio != Audio::Untried) return g_audio == Audio::Open;
     g_audio = Audio::Unavailable;
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // our own handlers stay in charge
+    QuietStandardError quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{}, have{};
     want.freq = 48000;

@@ -71,8 +71,6 @@ bool g_presented_cursor = false; // blink phase shown last
 uint64_t g_last_present_us = 0;
 bool g_ever_presented = false;
 int g_windowed_w = 0, g_windowed_h = 0;  // window size before going fullscreen
-int g_echo_row = -1;              // terminal echo: text screen row the last text ended on
-bool g_echo_at_line_start = true;
 
 // SDL is shut down under this lock, and the signal watcher pushes its event under it while SDL is
 // still there. Never destroyed: the watcher may outlive the exit handlers.
@@ -417,18 +415,14 @@ void backend_console_write(const char* text, int from_stdout) {
         sdlwin::present_now();
         return;
     }
-    // The text has been put on the screen model already: the row it began on is the cursor's
-    // row less its line feeds. Text placed on another row than the last one starts a new line.
-    const std::string_view t(text);
-    const int started = core::cursor_row() - static_cast<int>(std::count(t.begin(), t.end(), '\n'));
-    const bool new_line = g_echo_row >= 0 && started != g_echo_row && !g_echo_at_line_start;
-    g_echo_row = core::cursor_row();
-    if (!t.empty()) g_echo_at_line_start = t.back() == '\n';
     if (from_stdout) return;  // standard output is on the terminal already
-    std::string utf8 = new_line ? "\n" : "";
+    // Text placed elsewhere than where the terminal's last text ended starts a new line.
+    const std::string_view t(text);
+    std::string utf8 = core::terminal_separator();
     utf8 += cp437::to_utf8(t);
     std::fwrite(utf8.data(), 1, utf8.size(), stdout);
     std::fflush(stdout);
+    core::terminal_wrote(text);
 }
 
 int getch(void) {

@@ -121,6 +121,25 @@ TEST_F(Link, SilenceGivesUpAtTheTwentyFirstTimeOutWithTheTimeOutScreen)
     EXPECT_EQ(headless::keys_left(), 0u);  // the key was consumed by the screen
 }
 
+TEST_F(Link, FailedReadKeepsTheLastGoodByte)
+{
+    recived_byte = 0x11;
+    recived_byte_l = 0x22;
+    unit->script_reply({0x82, 0x44, 0xC7});        // a data byte with a wrong checksum
+    unit->script_reply({0x82, 0x45, 0x46, 0x00});  // both bytes, wrong checksum
+    unit->inject(sim::Fault::Silence, 1000);
+    headless::key('k', 100);   // stops the first exchange after its bad reply
+    headless::key('k', 1000);  // and the second
+
+    EXPECT_EQ(RiceviDatoGenerale(7, 1, 0xBD, 0), 1);
+    EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(recived_byte, 0x11);
+    EXPECT_EQ(getch(), 'k');
+    EXPECT_EQ(RiceviDatoGenerale(4, 1, 3, 1), 1);
+    EXPECT_EQ(recived_byte, 0x11);
+    EXPECT_EQ(recived_byte_l, 0x22);
+}
+
 TEST_F(Link, KeyBeforeTheExchangeStopsItAndStaysInTheBuffer)
 {
     headless::key('k');

@@ -1,6 +1,5 @@
-// Shared by the link and start-up scenario tests: the simulated unit behind the first port on the
-// headless backend, the link globals back to their start, and readers of the unit's frame log and
-// of the text drawn.
+// Shared by the link and start-up scenario tests: the unit on its port (tests/unit_on_port.h), and
+// readers of the unit's frame log and of the text drawn.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,8 +16,11 @@
 #include "platform/headless/headless.h"
 #include "platform/simuart/simuart.h"
 #include "sim/sim.h"
+#include "tests/unit_on_port.h"
 
 namespace scenario {
+
+using ::UnitOnPort;
 
 inline std::string hex(const std::vector<uint8_t>& bytes)
 {
@@ -99,48 +101,5 @@ inline std::string output_path(const std::string& name)
 {
     return std::string(OVI27_TEST_OUTPUT_DIR) + "/" + name;
 }
-
-// A unit behind the first port, the second empty, both on the virtual clock.
-class UnitOnPort : public ::testing::Test {
-protected:
-    std::unique_ptr<sim::Unit> unit;
-
-    void SetUp() override
-    {
-        headless::reset();
-        simuart_reset();
-        start_unit(sim::Config());
-        recived_byte = 0;
-        recived_byte_l = 0;
-        num_timeout = 0;
-        pressed = 0;
-        hw_ver = 0;
-        TrattieniTasti(0);
-        TimeOutSuTesto(0);
-    }
-    void TearDown() override
-    {
-        simuart_disconnect();
-        EndComunication();
-    }
-    // Replace the unit (before the port is opened).
-    void start_unit(const sim::Config& config)
-    {
-        simuart_disconnect();
-        unit = std::make_unique<sim::Unit>(config);
-        simuart_connect(unit.get(), 0);
-    }
-    // Open the port as start-up does, then forget the probe.
-    void open_port()
-    {
-        ASSERT_EQ(InitBuf(25, 25), 0);
-        SetRcIntEnable();
-        SetTxIntEnable();
-        LunghezzaDati(8);
-        SetBaudRate(4800);
-        ASSERT_EQ(InitPorta(), 0);
-        unit->clear_log();
-    }
-};
 
 }  // namespace scenario

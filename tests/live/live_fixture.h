@@ -1,6 +1,6 @@
-// Shared set-up of the live-data tests: the simulated unit behind the first port, the serial
-// driver opened as start-up opens it, graphics on the headless backend, and helpers that read
-// what was asked of the unit and what was drawn.
+// Shared set-up of the live-data tests: the unit on its port with the driver opened as start-up
+// opens it (tests/unit_on_port.h), graphics on the headless backend, and helpers that read what
+// was asked of the unit and what was drawn.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,6 +19,7 @@
 #include "platform/headless/headless.h"
 #include "platform/simuart/simuart.h"
 #include "sim/sim.h"
+#include "tests/unit_on_port.h"
 
 namespace live_test {
 
@@ -47,10 +48,8 @@ inline unsigned Shown(int x, int y)
     return c == 0 ? static_cast<unsigned>(core::background_color()) : c;
 }
 
-class LiveTest : public ::testing::Test {
+class LiveTest : public UnitOnPort {
 protected:
-    std::unique_ptr<sim::Unit> unit;
-
     void SetUp() override { Open(); }
     void TearDown() override { Close(); }
 
@@ -58,16 +57,8 @@ protected:
     // leaves them, every log empty.
     void Open()
     {
-        headless::reset();
-        unit = std::make_unique<sim::Unit>();
-        simuart_reset();
-        simuart_connect(unit.get(), 0);
-        ASSERT_EQ(InitBuf(25, 25), 0);
-        SetRcIntEnable();
-        SetTxIntEnable();
-        LunghezzaDati(8);
-        SetBaudRate(4800);
-        ASSERT_EQ(InitPorta(), 0);
+        UnitOnPort::SetUp();
+        open_port();
         int gd = VGA, gm = VGAHI;
         initgraph(&gd, &gm, "");
         ASSERT_EQ(graphresult(), grOk);
@@ -83,15 +74,12 @@ protected:
         unit->set_par(124, 0);
         unit->clear_log();
         headless::clear_logs();
-        num_timeout = 0;
-        pressed = 0;
     }
 
     void Close()
     {
         closegraph();
-        EndComunication();
-        simuart_disconnect();
+        UnitOnPort::TearDown();
         unit.reset();
     }
 

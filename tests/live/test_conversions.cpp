@@ -30,7 +30,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // 20000 / 40 = 500 -> 1950 exactly: a final 50 goes down.
                       GiriCase{40, 2, 1900},
                       // Ignition types 4, 5 and unknown ones use the 4-cylinder constant.
-                      GiriCase{60, 4, 1900}, GiriCase{60, 5, 1900}, GiriCase{60, 200, 1900}));
+                      GiriCase{60, 4, 1900}, GiriCase{60, 5, 1900}, GiriCase{60, 200, 1900}),
+    [](const auto& info) {
+        return "byte_" + std::to_string(info.param.digitale) + "_ignition_" +
+               std::to_string(info.param.n_cil);
+    });
 
 TEST(ConversioneGiri, AlwaysAMultipleOfHundred)
 {
@@ -69,6 +73,9 @@ INSTANTIATE_TEST_SUITE_P(Examples, VoltText,
                                            VoltCase{128, "2.5"}, VoltCase{192, "3.8"},
                                            VoltCase{255, "5"},
                                            // 0.1953125 and 4.00390625
-                                           VoltCase{10, "0.2"}, VoltCase{205, "4"}));
+                                           VoltCase{10, "0.2"}, VoltCase{205, "4"}),
+                         [](const auto& info) {
+                             return "byte_" + std::to_string(info.param.digitale);
+                         });
 
 }  // namespace

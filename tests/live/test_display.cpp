@@ -185,7 +185,11 @@ INSTANTIATE_TEST_SUITE_P(
         LambdaCase{0, 41, "0.8 V", 0}, LambdaCase{0, 20, "0.39 V", 5},
         LambdaCase{1, 128, "2.5 V", 3}, LambdaCase{2, 255, "5 V", 0},
         LambdaCase{5, 30, "0.59 V", 8}, LambdaCase{5, 60, "1.2 V", 4},
-        LambdaCase{5, 200, "3.9 V", 0}));
+        LambdaCase{5, 200, "3.9 V", 0}),
+    [](const auto& info) {
+        return "type_" + std::to_string(info.param.tipo) + "_byte_" +
+               std::to_string(info.param.byte);
+    });
 
 struct BandCase {
     uint8_t band;
@@ -216,7 +220,8 @@ INSTANTIATE_TEST_SUITE_P(Bands, LambdaBand,
                          ::testing::Values(BandCase{0, GREEN}, BandCase{1, YELLOW},
                                            BandCase{2, LIGHTRED},
                                            // Any other band: blue, the column looks empty.
-                                           BandCase{3, BLUE}, BandCase{200, BLUE}));
+                                           BandCase{3, BLUE}, BandCase{200, BLUE}),
+                         [](const auto& info) { return "band_" + std::to_string(info.param.band); });
 
 struct TpsCase {
     uint8_t condizione, par124;
@@ -244,7 +249,11 @@ INSTANTIATE_TEST_SUITE_P(
                       TpsCase{3, 0xF7, 1, GREEN}, TpsCase{3, 8, 0, LIGHTRED},
                       TpsCase{2, 8, 1, GREEN}, TpsCase{1, 0, 2, YELLOW},
                       TpsCase{0, 0, 3, LIGHTGRAY}, TpsCase{4, 8, -1, BLUE},
-                      TpsCase{255, 0, -1, BLUE}));
+                      TpsCase{255, 0, -1, BLUE}),
+    [](const auto& info) {
+        return "condition_" + std::to_string(info.param.condizione) + "_par124_" +
+               std::to_string(info.param.par124);
+    });
 
 TEST_F(LiveTest, NoTpsSquareLeftFromLastVisitPaintsNothingOutside)
 {
@@ -430,7 +439,90 @@ TEST_P(SilentUnit, TimeOutScreenAfterTwentyTimeOuts)
 
 INSTANTIATE_TEST_SUITE_P(Counts, SilentUnit,
                          ::testing::Values(SilenceCase{19, false}, SilenceCase{20, true},
-                                           SilenceCase{1000, true}));
+                                           SilenceCase{1000, true}),
+                         [](const auto& info) {
+                             return "silent_" + std::to_string(info.param.silent_requests);
+                         });
+
+// A good reply starts the count of time-outs again: a line that loses a reply now and then never
+// ends the display, while a unit that stops answering still does after 20 time-outs in a row.
+TEST_F(LiveTest, OneReplyLostInTwoNeverEndsTheDisplay)
+{
+    for (int i = 0; i < 30; i++) {
+        unit->script_reply({}, kLive);  // lost
+        unit->script_reply(LiveReply(kSteady), kLive);
+    }
+    unit->freeze_live(kSteady);
+    EXPECT_EQ(RunUntilKey(8000, 'k'), 'k');
+    EXPECT_FALSE(Drew("TIMEOUT ERROR !"));
+    EXPECT_GT(LiveRequests(), 60);
+    EXPECT_EQ(Values().size(), 6u);
+}
+
+TEST_F(LiveTest, UnitStoppingAfterGoodFramesGivesUpAfterTwentyTimeOuts)
+{
+    unit->freeze_live(kSteady);
+    unit->silent_after(4 + 1 + 3 + 4);  // entry reads, a first frame and its reads, 4 more frames
+    EXPECT_EQ(RunUntilKey(10000, 'k'), 'k');
+    EXPECT_TRUE(Drew("TIMEOUT ERROR !"));
+    EXPECT_EQ(LiveRequests(), 5 + 20);
+}
+
+// A read of the cycle gives up with its time-out screen, a later read of the same cycle is
+// answered: the display is drawn again in full, nothing of the time-out screen stays.
+TEST_F(LiveTest, ReadGivenUpInACycleRedrawsTheDisplayBeforeGoingOn)
+{
+    ScriptParReads(*unit, {0});                  // the entry read of 122
+    unit->inject(Fault::Silence, 21, kReadPar);  // the lambda band read of the first frame
+    unit->freeze_live(kSteady);
+    headless::key(' ', 4000);                    // dismisses the time-out screen
+    EXPECT_EQ(RunUntilKey(6000), 'x');
+
+    int timeouts = 0, labels = 0;
+    for (const auto& t : headless::texts()) {
+        timeouts += t.text == "TIMEOUT ERROR !";
+        labels += t.text == "OXIGEN SENSOR";
+    }
+    EXPECT_EQ(timeouts, 1);
+    EXPECT_EQ(labels, 2);
+    EXPECT_EQ(Values().size(), 6u + 6u);  // the first frame, then all of it again
+    EXPECT_EQ(ParReads(53), 21 + 1);
+    int red = 0;  // the time-out screen's text and box; the display has nothing in this colour
+    for (int y = 0; y < 480; y++)
+        for (int x = 0; x < 640; x++) red += headless::pixel(x, y) == RED;
+    EXPECT_EQ(red, 0);
+    EXPECT_EQ(Shown(319, 100), YELLOW);                // the quadrant lines
+    EXPECT_EQ(Shown(kLambdaX, LambdaY(0)), GREEN);     // 0.8 V, band 0
+    EXPECT_EQ(Shown(kTpsX, TpsY(3)), LIGHTGRAY);
+    EXPECT_EQ(ValueAt(510, 325), "1900 RPM");
+    if (HasFailure()) headless::write_png(OVI27_TEST_OUTPUT_DIR "/live_redrawn.png");
+}
+
+// The unit falls silent in the middle of a cycle: the read gives up with its time-out screen, and
+// the polling loop, its count past 20, shows the screen again: two keys back to the caller.
+TEST_F(LiveTest, UnitFallingSilentInACycleShowsTheTimeOutScreenTwice)
+{
+    LiveBytes second = kSteady;
+    second[2] = 200;  // only the lambda voltage changes: one read in the second cycle
+    unit->script_reply(LiveReply(kSteady), kLive);
+    unit->freeze_live(second);
+    unit->silent_after(4 + 1 + 3 + 1);  // entry reads, first frame and its reads, second frame
+    headless::key('a', 5000);
+    headless::key('b', 10000);
+    EXPECT_EQ(VisualizzazioneParametri(), 'b');
+
+    int timeouts = 0, labels = 0;
+    for (const auto& t : headless::texts()) {
+        timeouts += t.text == "TIMEOUT ERROR !";
+        labels += t.text == "OXIGEN SENSOR";
+    }
+    EXPECT_EQ(timeouts, 2);
+    EXPECT_EQ(labels, 1);  // not drawn again on the way out
+    EXPECT_EQ(LiveRequests(), 2);
+    EXPECT_EQ(ParReads(53), 1 + 21);
+    EXPECT_EQ(headless::keys_left(), 0u);
+    EXPECT_GE(headless::now_us(), 10000u * 1000u);  // the second screen waited for the second key
+}
 
 struct EntryFailCase {
     const char* name;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/sdl/keymap.h"
+#include "tests/case_name.h"
 
 namespace {
 
@@ -82,7 +83,8 @@ const KeyCase kKeys[] = {
     {"Alt+Enter (window's)", SDLK_RETURN, KMOD_LALT, {}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Keys, KeyTable, ::testing::ValuesIn(kKeys));
+INSTANTIATE_TEST_SUITE_P(Keys, KeyTable, ::testing::ValuesIn(kKeys),
+                         [](const auto& info) { return CaseName(info.param.name); });
 
 TEST(Fullscreen, OnlyAltEnterTogglesIt) {
     EXPECT_TRUE(sdlkeys::is_fullscreen_toggle(SDLK_RETURN, KMOD_LALT));
@@ -133,6 +135,7 @@ const TermCase kTerms[] = {
     {"unknown sequence dropped", "\x1b[99~q", false, "q", 6},
 };
 
-INSTANTIATE_TEST_SUITE_P(Ansi, Terminal, ::testing::ValuesIn(kTerms));
+INSTANTIATE_TEST_SUITE_P(Ansi, Terminal, ::testing::ValuesIn(kTerms),
+                         [](const auto& info) { return CaseName(info.param.name); });
 
 }  // namespace

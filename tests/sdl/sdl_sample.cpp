@@ -24,6 +24,8 @@ int main() {
     cprintf("CONNECTING TO CONTROL UNIT, WAIT PLEASE ....");
     gotoxy(1, 24);
     dos_printf("standard output \x82\x8a\x88\x85 at the cursor\n");
+    gotoxy(1, 25);
+    cprintf("Esc ends the keys");
     delay(300);  // the window is presented while the program waits
     mark("text-ready");
 

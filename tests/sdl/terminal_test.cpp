@@ -96,6 +96,32 @@ TEST(TerminalFallback, ConsoleTextAndKeysGoThroughTheTerminal) {
     EXPECT_NE(p.lflag() & ICANON, 0u) << "terminal mode not restored";
 }
 
+TEST(TerminalFallback, EachMessageOnItsOwnLineAndALineFeedAtTheEnd) {
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, STDIN_FILENO);   // ended input: one Enter, then the program quits
+        dup2(null, STDERR_FILENO);
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        exec_sample();
+    }
+    close(out[1]);
+    std::string text;
+    read_until(out[0], text, "\x01never");  // everything until the program ends
+    close(out[0]);
+    EXPECT_EQ(wait_status(pid), 0);
+    // cprintf at 1,1 and at 30,12, standard output at 1,24 (its own line feed), cprintf at 1,25.
+    EXPECT_EQ(text,
+              "OVI 27 text screen: cprintf at 1,1\n"
+              "CONNECTING TO CONTROL UNIT, WAIT PLEASE ....\n"
+              "standard output \xC3\xA9\xC3\xA8\xC3\xAA\xC3\xA0 at the cursor\n"
+              "Esc ends the keys\n");
+}
+
 struct SignalCase {
     int sig;
     int status;
@@ -116,7 +142,14 @@ TEST_P(SignalExit, EndsAtTheNextWaitAndRestoresTheTerminal) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalExit,
                          ::testing::Values(SignalCase{SIGINT, 130}, SignalCase{SIGTERM, 143},
-                                           SignalCase{SIGHUP, 129}));
+                                           SignalCase{SIGHUP, 129}),
+                         [](const auto& info) {
+                             switch (info.param.sig) {
+                             case SIGINT: return std::string("SIGINT");
+                             case SIGTERM: return std::string("SIGTERM");
+                             default: return std::string("SIGHUP");
+                             }
+                         });
 
 TEST(TerminalFallback, EndedInputAnswersOneKeyThenQuits) {
     int err[2];

@@ -2,6 +2,7 @@
 // simulated UART with the simulated unit and the virtual clock.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "platform/simuart/simuart.h"
 #include "platform/uart.h"
 #include "sim/sim.h"
+#include "tests/case_name.h"
+#include "tests/unit_on_port.h"
 
 namespace {
 
@@ -52,12 +55,7 @@ protected:
     uint8_t apri(int port, int16_t dimt = 25, int16_t dimr = 25)
     {
         if (port >= 0) simuart_connect(unit.get(), port);
-        EXPECT_EQ(InitBuf(dimt, dimr), 0);
-        SetRcIntEnable();
-        SetTxIntEnable();
-        EXPECT_EQ(LunghezzaDati(8), 0);
-        EXPECT_EQ(SetBaudRate(4800), 0);
-        return InitPorta();
+        return ApriComeAllAvvio(dimt, dimr);
     }
 
     // Lets virtual time pass in 1 ms pauses until `fatto` holds; false after `max_ms`.
@@ -92,7 +90,7 @@ protected:
 struct CasoLunghezza {
     uint8_t lung;
     uint8_t risultato;
-    uint8_t formato;  // format afterwards, from the initial 0x03
+    uint8_t formato;  // format afterwards, from 0xFF: bits 2-7 all set, 8 bits
 };
 
 class LunghezzaDatiTest : public Seriale, public ::testing::WithParamInterface<CasoLunghezza> {};
@@ -100,24 +98,30 @@ class LunghezzaDatiTest : public Seriale, public ::testing::WithParamInterface<C
 TEST_P(LunghezzaDatiTest, AcceptsFiveToEightAndKeepsTheOtherBits)
 {
     const CasoLunghezza c = GetParam();
+    seriale_test_formato(0xFF);
     EXPECT_EQ(LunghezzaDati(c.lung), c.risultato);
     EXPECT_EQ(stato().sio_setup_formato, c.formato);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LunghezzaDatiTest,
-                         ::testing::Values(CasoLunghezza{4, 1, 0x03}, CasoLunghezza{9, 1, 0x03},
-                                           CasoLunghezza{0, 1, 0x03}, CasoLunghezza{255, 1, 0x03},
-                                           CasoLunghezza{5, 0, 0x00}, CasoLunghezza{6, 0, 0x01},
-                                           CasoLunghezza{7, 0, 0x02}, CasoLunghezza{8, 0, 0x03}));
+                         ::testing::Values(CasoLunghezza{4, 1, 0xFF}, CasoLunghezza{9, 1, 0xFF},
+                                           CasoLunghezza{0, 1, 0xFF}, CasoLunghezza{255, 1, 0xFF},
+                                           CasoLunghezza{5, 0, 0xFC}, CasoLunghezza{6, 0, 0xFD},
+                                           CasoLunghezza{7, 0, 0xFE}, CasoLunghezza{8, 0, 0xFF}),
+                         [](const auto& info) {
+                             return "bits_" + std::to_string(info.param.lung) +
+                                    (info.param.risultato ? "_refused" : "_accepted");
+                         });
 
 TEST_F(Seriale, LunghezzaDatiChangesOnlyTheLengthBits)
 {
+    seriale_test_formato(0xA4);  // stop bits, parity and break set, 7 data bits
     ASSERT_EQ(LunghezzaDati(5), 0);
+    EXPECT_EQ(stato().sio_setup_formato, 0xA4);
     ASSERT_EQ(LunghezzaDati(9), 1);
-    EXPECT_EQ(stato().sio_setup_formato, 0x00);  // a refusal after an accepted value keeps it
-    ASSERT_EQ(LunghezzaDati(7), 0);
-    EXPECT_EQ(stato().sio_setup_formato & 0xFC, 0);
-    EXPECT_EQ(stato().sio_setup_formato, 0x02);
+    EXPECT_EQ(stato().sio_setup_formato, 0xA4);  // a refusal after an accepted value keeps it
+    ASSERT_EQ(LunghezzaDati(8), 0);
+    EXPECT_EQ(stato().sio_setup_formato, 0xA7);
 }
 
 struct CasoBaud {
@@ -139,7 +143,11 @@ INSTANTIATE_TEST_SUITE_P(Table, SetBaudRateTest,
                          ::testing::Values(CasoBaud{1200, 0, 0x60}, CasoBaud{2400, 0, 0x30},
                                            CasoBaud{4800, 0, 0x18}, CasoBaud{9600, 0, 0x0C},
                                            CasoBaud{19200, 1, 0x30}, CasoBaud{300, 1, 0x30},
-                                           CasoBaud{0, 1, 0x30}, CasoBaud{-4800, 1, 0x30}));
+                                           CasoBaud{0, 1, 0x30}, CasoBaud{-4800, 1, 0x30}),
+                         [](const auto& info) {
+                             return "baud_" + CaseNumber(info.param.baud) +
+                                    (info.param.risultato ? "_refused" : "_accepted");
+                         });
 
 TEST_F(Seriale, RefusedBaudKeepsThePreviousDivisor)
 {
@@ -200,7 +208,13 @@ INSTANTIATE_TEST_SUITE_P(Table, InitBufFallita,
                          ::testing::Values(CasoMemoria{0, 25, 25},   // transmit buffer refused
                                            CasoMemoria{1, 25, 25},   // receive buffer refused
                                            CasoMemoria{-1, 0, 25},   // no capacity asked
-                                           CasoMemoria{-1, 25, -3}));
+                                           CasoMemoria{-1, 25, -3}),
+                         [](const auto& info) {
+                             const CasoMemoria& c = info.param;
+                             if (c.riuscite >= 0)
+                                 return "heap_out_after_" + std::to_string(c.riuscite) + "_blocks";
+                             return "sizes_" + CaseNumber(c.dimt) + "_and_" + CaseNumber(c.dimr);
+                         });
 
 TEST_F(Seriale, FirstAllocationFailingDoesNotTryTheSecond)
 {
@@ -241,7 +255,13 @@ INSTANTIATE_TEST_SUITE_P(Table, CheckSumTest,
                          ::testing::Values(CasoSomma{{0x05, 0x07, 0x00}, 0x0C},
                                            CasoSomma{{0xFF, 0x02}, 0x01},
                                            CasoSomma{{0x07, 0xBD}, 0xC4}, CasoSomma{{}, 0x00},
-                                           CasoSomma{{0x80, 0x80}, 0x00}));
+                                           CasoSomma{{0x80, 0x80}, 0x00}),
+                         [](const auto& info) {
+                             char s[8];
+                             snprintf(s, sizeof s, "%02X", info.param.somma);
+                             return std::to_string(info.param.byte.size()) + "_bytes_sum_" +
+                                    s + "_" + std::to_string(info.index);
+                         });
 
 TEST_F(Seriale, RefusedByteLeavesTheChecksum)
 {
@@ -422,7 +442,12 @@ TEST_P(ErroriRicezione, FlagStaysUntilResBufR)
 INSTANTIATE_TEST_SUITE_P(Table, ErroriRicezione,
                          ::testing::Values(CasoErrore{Errore::Framing, 1},
                                            CasoErrore{Errore::Overrun, 2},
-                                           CasoErrore{Errore::Pieno, 4}));
+                                           CasoErrore{Errore::Pieno, 4}),
+                         [](const auto& info) {
+                             return std::string(info.param.errore == Errore::Framing   ? "framing"
+                                                : info.param.errore == Errore::Overrun ? "overrun"
+                                                                                       : "full");
+                         });
 
 TEST_F(Seriale, FramingErrorByteIsStillStored)
 {
@@ -499,7 +524,11 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoTempo{0, 3'999'000, 0}, CasoTempo{0, 4'000'000, 1},
                       CasoTempo{0, 9'000'000, 1},
                       // Started late in a second: expires after only a little over 3 seconds.
-                      CasoTempo{900'000, 3'099'000, 0}, CasoTempo{900'000, 3'100'000, 1}));
+                      CasoTempo{900'000, 3'099'000, 0}, CasoTempo{900'000, 3'100'000, 1}),
+    [](const auto& info) {
+        return "started_" + std::to_string(info.param.inizio_us / 1000) + "ms_checked_after_" +
+               std::to_string(info.param.dopo_us / 1000) + "ms";
+    });
 
 // --- port search ---
 
@@ -588,7 +617,14 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRisposta{{{0x7C}}, 0, 2},                            // busy is not an answer either
         CasoRisposta{{{0x00}, {0xFF}, {0x12}}, 0, 4},            // found on the fourth pass
         CasoRisposta{{{0x83}, {0x83}, {0x83}, {0x83}}, 1, 4},    // four wrong answers: no unit
-        CasoRisposta{{{0x82, 0x00}}, 0, 1}));                    // only the first byte matters
+        CasoRisposta{{{0x82, 0x00}}, 0, 1}),                     // only the first byte matters
+    [](const auto& info) {
+        const CasoRisposta& c = info.param;
+        char s[4];
+        snprintf(s, sizeof s, "%02X", c.risposte[0][0]);
+        return std::to_string(c.risposte.size()) + "_answers_first_" + s +
+               (c.risultato ? "_no_unit" : "_found_at_probe_" + std::to_string(c.probe));
+    });
 
 TEST_F(Seriale, LateAnswerFailsItsProbeAndIsTakenByTheNext)
 {

@@ -513,7 +513,8 @@ TEST_P(Engine, IdleAndRevsInTheDisplayedScale)
     EXPECT_LE(peak_hi, 4300u);
 }
 
-INSTANTIATE_TEST_SUITE_P(IgnitionTypes, Engine, ::testing::Values(0, 1, 2, 3, 4, 5));
+INSTANTIATE_TEST_SUITE_P(IgnitionTypes, Engine, ::testing::Values(0, 1, 2, 3, 4, 5),
+                         [](const auto& info) { return "ignition_" + std::to_string(info.param); });
 
 TEST(SimEngine, BandAndConditionBytesFollowTheSignals)
 {

@@ -13,6 +13,7 @@
 #include "platform/simuart/simuart.h"
 #include "platform/uart.h"
 #include "sim/sim.h"
+#include "tests/unit_on_port.h"
 
 namespace {
 
@@ -50,11 +51,7 @@ protected:
     void apri()
     {
         simuart_connect(unit.get(), 0);
-        ASSERT_EQ(InitBuf(25, 25), 0);
-        SetRcIntEnable();
-        SetTxIntEnable();
-        ASSERT_EQ(SetBaudRate(4800), 0);
-        ASSERT_EQ(InitPorta(), 0);
+        ASSERT_EQ(ApriComeAllAvvio(), 0);
     }
 };
 
@@ -138,6 +135,18 @@ TEST_F(SimUart, WrongSpeedNeverReachesTheUnit)
 // Each gate on the way of the receive interrupt, closed one at a time.
 enum class Gate { None, Ier, Out2, Mask, Vector, Shutdown };
 
+std::string GateName(Gate g)
+{
+    switch (g) {
+    case Gate::None: return "all_open";
+    case Gate::Ier: return "IER";
+    case Gate::Out2: return "OUT2";
+    case Gate::Mask: return "PIC_mask";
+    case Gate::Vector: return "vector";
+    default: return "shutdown";
+    }
+}
+
 class InterruptGate : public SimUart, public ::testing::WithParamInterface<Gate> {};
 
 TEST_P(InterruptGate, ReplyReachesTheBufferOnlyWithEveryGateOpen)
@@ -165,7 +174,8 @@ TEST_P(InterruptGate, ReplyReachesTheBufferOnlyWithEveryGateOpen)
 
 INSTANTIATE_TEST_SUITE_P(Table, InterruptGate,
                          ::testing::Values(Gate::None, Gate::Ier, Gate::Out2, Gate::Mask,
-                                           Gate::Vector, Gate::Shutdown));
+                                           Gate::Vector, Gate::Shutdown),
+                         [](const auto& info) { return GateName(info.param); });
 
 TEST_F(SimUart, InterruptWaitsForTheLock)
 {

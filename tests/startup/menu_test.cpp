@@ -211,6 +211,44 @@ TEST_F(Menu, ResetGivenUpShowsTheTimeOutScreenThenTheMenu)
     EXPECT_EQ(headless::tones().size(), 0u);  // the key was taken by the time-out screen
 }
 
+// An extended key that ends the live data or dismisses the time-out screen is taken whole: its
+// scan code does not reach the menu (PgDn's 81 would be 'Q', Alt+F10's 113 'q', Up's 72 a beep).
+struct LeaveCase {
+    const char* name;
+    bool timeout_screen;  // the key dismisses the time-out screen of a failed reset
+    uint8_t scan_code;
+};
+class ExtendedKeyLeaves : public Menu, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(ExtendedKeyLeaves, ScanCodeDoesNotReachTheMenu)
+{
+    const LeaveCase& c = GetParam();
+    uint64_t at_ms = 2000;
+    if (c.timeout_screen) {
+        unit->inject(sim::Fault::Silence, 1000, sim::CMD_WRITE_CFG);
+        headless::keys("4y");
+        at_ms = 10000;  // the write has given up by then
+    } else {
+        headless::key('1');
+    }
+    headless::extended(c.scan_code, at_ms);
+    headless::keys("4nq", at_ms);  // the menu still answers: the reset question, then leave
+    EXPECT_EQ(ovi27_main(), 0);
+
+    EXPECT_EQ(headless::keys_left(), 0u);
+    EXPECT_EQ(headless::tones().size(), 0u);
+    EXPECT_EQ(count_drawn("ARE YOU SURE TO RESET THE"), c.timeout_screen ? 2 : 1);
+    EXPECT_EQ(count_drawn(c.timeout_screen ? "TIMEOUT ERROR !" : "OXIGEN SENSOR"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ExtendedKeyLeaves,
+                         ::testing::Values(LeaveCase{"display_PgDn", false, 81},
+                                           LeaveCase{"display_AltF10", false, 113},
+                                           LeaveCase{"display_Up", false, 72},
+                                           LeaveCase{"timeout_PgDn", true, 81},
+                                           LeaveCase{"timeout_Up", true, 72}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---------------------------------------------------------------- captions
 
 struct CaptionCase {

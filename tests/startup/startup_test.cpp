@@ -140,6 +140,38 @@ TEST_F(Startup, ReadGivenUpBeforeGraphicsShowsTextMessageAndGoesOn)
     EXPECT_EQ(hw_ver, 3u);
 }
 
+// A start-up read whose reply had a bad checksum, then silence until it gives up: the global is
+// 0, as when nothing came at all, never the failed byte.
+struct BadReadCase {
+    const char* name;
+    uint8_t command;
+    int reads_before;  // good reads of the same command before the failing one
+};
+class StartupReadFails : public Startup, public ::testing::WithParamInterface<BadReadCase> {};
+
+TEST_P(StartupReadFails, GlobalIsZeroNotTheFailedByte)
+{
+    const BadReadCase& c = GetParam();
+    if (c.reads_before)
+        unit->script_reply({0x82, 0x02, 0x84}, c.command);  // the TPS type, 2
+    unit->script_reply({0x82, 0x44, 0xC7}, c.command);      // 0x44 with a wrong checksum
+    unit->inject(sim::Fault::Silence, 21, c.command);
+    headless::keys(" q");  // dismisses the time-out message, then leaves the menu
+    EXPECT_EQ(ovi27_main(), 0);
+
+    EXPECT_TRUE(drawn("TIMEOUT ERROR !"));
+    const std::string name = c.name;
+    EXPECT_EQ(tipo_tps, name == "tps" ? 0 : 2);
+    EXPECT_EQ(tipo_accensione, name == "ignition" ? 0 : 5);
+    EXPECT_EQ(isteresi_bosch, name == "hysteresis" ? 0 : 0x33);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, StartupReadFails,
+                         ::testing::Values(BadReadCase{"tps", sim::CMD_READ_CFG, 0},
+                                           BadReadCase{"ignition", sim::CMD_READ_CFG, 1},
+                                           BadReadCase{"hysteresis", sim::CMD_READ_PAR, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---------------------------------------------------------------- fatal ways out
 
 TEST_F(Startup, NoUnitOnEitherPort)

@@ -95,7 +95,11 @@ TEST_P(ContornaTestoNoBox, UnknownVerticalDrawsNothing)
     EXPECT_EQ(getcolor(), LIGHTRED);
 }
 
-INSTANTIATE_TEST_SUITE_P(Verticals, ContornaTestoNoBox, ::testing::Values(3, -1, 100));
+INSTANTIATE_TEST_SUITE_P(Verticals, ContornaTestoNoBox, ::testing::Values(3, -1, 100),
+                         [](const auto& info) {
+                             return info.param < 0 ? "v_minus_" + std::to_string(-info.param)
+                                                   : "v_" + std::to_string(info.param);
+                         });
 
 TEST_F(UiTest, ContornaTestoClippedAtTheEdge)
 {

@@ -28,7 +28,8 @@ INSTANTIATE_TEST_SUITE_P(
                       AnalogicoCase{32, "0.62 V"},   // 0.625 exactly: the half goes to even
                       AnalogicoCase{128, "2.5 V"},
                       AnalogicoCase{205, "4 V"},     // 4.004: trailing point dropped
-                      AnalogicoCase{255, "5 V"}));   // 4.98 rounds to 5.0, shown as 5
+                      AnalogicoCase{255, "5 V"}),    // 4.98 rounds to 5.0, shown as 5
+    [](const auto& info) { return "byte_" + std::to_string(info.param.value); });
 
 struct ValoreCase {
     uint8_t value;
@@ -56,7 +57,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ValoreCase{178, 0, "", "178"},
                       // Sign set below 128: the value is its own magnitude.
                       ValoreCase{100, 1, "", "-100"},
-                      ValoreCase{5, 2, "", "-5"}));
+                      ValoreCase{5, 2, "", "-5"}),
+    [](const auto& info) {
+        // The index keeps two cases of the same byte and sign apart.
+        return "byte_" + std::to_string(info.param.value) + "_sign_" +
+               std::to_string(info.param.segno) + "_" + std::to_string(info.index);
+    });
 
 TEST(ConvertiValore, LongUnitStaysInsideItsSlot)
 {

@@ -111,6 +111,9 @@ TEST_P(SchermoOutOfMemory, TextScreenMessageAndStatusOne)
         "Error: Out of Memory.*\\[console Error: Out of Memory at 5,12 stdout=1 graphics=0\\]");
 }
 
-INSTANTIATE_TEST_SUITE_P(Blocks, SchermoOutOfMemory, ::testing::Values(0L, 1L, 3L));
+INSTANTIATE_TEST_SUITE_P(Blocks, SchermoOutOfMemory, ::testing::Values(0L, 1L, 3L),
+                         [](const auto& info) {
+                             return "blocks_before_failure_" + std::to_string(info.param);
+                         });
 
 }  // namespace
