@@ -46,3 +46,23 @@ void ScriviParametro(int16_t indice, uint8_t* buffer, int8_t flag_dati, uint8_t 
 void BarraTPS(int8_t flag_dati);
 uint16_t ConversioneGiri(uint8_t digitale, uint8_t n_cil);
 float ConversioneDigitaleAnalogica(uint8_t digitale);
+
+// Software setup: the password-protected menu of the regulation screens and the password file.
+extern char lippa[12];     // the current password, at most 11 characters
+extern int8_t pas_lun;     // its length
+extern char new_pas[12];   // the last new password typed, kept for its confirmation
+extern int8_t cippa_ok;    // 1 once the password has been given in this run
+int16_t ConfiguraSoftware(void);
+int16_t ChiediPassword(const char* s, int8_t tipo, int8_t n_car);
+uint8_t CriptaPas(const char* s);
+void UncriptaPas(void);
+// One password character scrambled into its three stored bytes, and back: 0 for a triple that is
+// not the scrambling of any character.
+void CriptaCarattere(uint8_t c, uint8_t terna[3]);
+uint8_t UncriptaCarattere(const uint8_t terna[3]);
+
+// Regulation screens, opened from the software setup.
+int16_t ConfiguraMinimo(void);
+int16_t ConfiguraFuoriMinimo(void);
+int16_t ConfiguraSbananata(void);
+int16_t ConfiguraAltre(void);

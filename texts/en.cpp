@@ -28,3 +28,15 @@ const char txt_giri[] = "RPM";
 const char txt_cambio[] = "CHANGEOVER";
 const char txt_unita_giri[] = " RPM";
 const char txt_volt[] = " V";
+
+// Software setup and password.
+const char* const txt_conf_software[5] = {
+    "IDLE SETUP", "CRUISING SETUP", "W.O.T. SETUP", "OTHER CONFIGURATION", "PASSWORD MODIFY",
+};
+const char txt_menu_software[] = "SOFTWARE SETUP MENU";
+const char txt_inserisci_password[] = "INSERT THE PASSWORD";
+const char txt_password_attuale[] = "PASSWORD";
+const char txt_nuova_password[] = "NEW PASSWORD";
+const char txt_conferma_password[] = "CONFIRM NEW PASSWORD";
+const char txt_password_errata[] = "ERROR: INCORRECT PASSWORD";
+const char txt_password_negata[] = "ERROR: PASSWORD MODIFY DENIED";

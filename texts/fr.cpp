@@ -30,3 +30,16 @@ const char txt_giri[] = "tours";
 const char txt_cambio[] = "tours/passage";
 const char txt_unita_giri[] = " T/MN";
 const char txt_volt[] = " V";
+
+// Software setup and password.
+const char* const txt_conf_software[5] = {
+    "configuration moment au ralenti", "configuration croisiere",
+    "configuration piussance maximale", "autre configuration", "changer le mot de passe",
+};
+const char txt_menu_software[] = "configuration du software";
+const char txt_inserisci_password[] = "introduire le mot de pass";
+const char txt_password_attuale[] = "introduire le mot de passe actuel";
+const char txt_nuova_password[] = "introduire le nouveau mot de passe";
+const char txt_conferma_password[] = "confirmer le nouveau mot de passe";
+const char txt_password_errata[] = "erreur: mot de passe non correct";
+const char txt_password_negata[] = "erreur: impossible de changer le mot de passe";

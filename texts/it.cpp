@@ -28,3 +28,16 @@ const char txt_giri[] = "GIRI";
 const char txt_cambio[] = "GIRI CAMBIO";
 const char txt_unita_giri[] = " RPM";
 const char txt_volt[] = " V";
+
+// Software setup and password.
+const char* const txt_conf_software[5] = {
+    "CONFIGURAZIONE MINIMO", "CONFIGURAZIONE CROCIERA", "CONFIGURAZIONE MASSIMA POTENZA",
+    "ALTRE CONFIGURAZIONI", "CAMBIA PASSWORD",
+};
+const char txt_menu_software[] = "MENU DI CONFIGURAZIONE SOFTWARE";
+const char txt_inserisci_password[] = "INSERISCI LA PASSWORD";
+const char txt_password_attuale[] = "INSERISCI LA PASSWORD ATTUALE";
+const char txt_nuova_password[] = "INSERISCI LA NUOVA PASSWORD";
+const char txt_conferma_password[] = "CONFERMA LA NUOVA PASSWORD";
+const char txt_password_errata[] = "ERRORE: PASSWORD NON CORRETTTA";
+const char txt_password_negata[] = "ERRORE: IMPOSSIBILE CAMBIARE PASSWORD";

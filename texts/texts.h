@@ -30,3 +30,13 @@ extern const char txt_giri[];               // "RPM"
 extern const char txt_cambio[];             // "CHANGEOVER"
 extern const char txt_unita_giri[];         // " RPM" on the live-data screen
 extern const char txt_volt[];               // " V"
+
+// Software setup and password.
+extern const char* const txt_conf_software[5];  // "IDLE SETUP" ... "PASSWORD MODIFY"
+extern const char txt_menu_software[];      // "SOFTWARE SETUP MENU"
+extern const char txt_inserisci_password[];  // "INSERT THE PASSWORD"
+extern const char txt_password_attuale[];   // "PASSWORD"
+extern const char txt_nuova_password[];     // "NEW PASSWORD"
+extern const char txt_conferma_password[];  // "CONFIRM NEW PASSWORD"
+extern const char txt_password_errata[];    // "ERROR: INCORRECT PASSWORD"
+extern const char txt_password_negata[];    // "ERROR: PASSWORD MODIFY DENIED"
