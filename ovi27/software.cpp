@@ -165,7 +165,8 @@ int16_t ChiediPassword(const char* s, int8_t tipo, int8_t n_car)
             if (i > 0) {
                 i--;
                 pasword[i] = 0;
-                bar(x0 + 8 * i - 3, maxy / 2 - 8, x0 + 8 * i + 8, maxy / 2 + 6);
+                // From the left edge of the echo's cell: the "*" glyph lights its first column.
+                bar(x0 + 8 * i - 4, maxy / 2 - 8, x0 + 8 * i + 8, maxy / 2 + 6);
             }
             continue;
         }
