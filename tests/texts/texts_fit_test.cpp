@@ -97,4 +97,28 @@ TEST_F(TextsFit, TextScreenMessagesStayInsideTheirRow) {
     }
 }
 
+
+// Software setup: the menu items in their 51-character slots and inside the frame, the title in
+// its box, the prompts above the entry field, the error messages across the screen.
+TEST_F(TextsFit, SoftwareSetupTextsFit) {
+    for (int n = 0; n < 5; n++) {
+        const char* s = txt_conf_software[n];
+        EXPECT_LE(std::strlen(s), 50u) << OVI27_EDITION << ": \"" << s << "\"";
+        const Box b = draw(COMPLEX_FONT, 2, LEFT_TEXT, CENTER_TEXT, 40, 130 + 55 * n, s);
+        ExpectWithin(b, 0, 639, s);
+        EXPECT_LT(b.bottom, 130 + 55 * n + 27) << s;  // clear of the next item
+    }
+    const Box t = draw(COMPLEX_FONT, 2, CENTER_TEXT, TOP_TEXT, 319, 50, txt_menu_software);
+    ExpectWithin(t, 20, 619, txt_menu_software);
+    EXPECT_LT(t.bottom, 100);
+    for (const char* s : {txt_inserisci_password, txt_password_attuale, txt_nuova_password,
+                          txt_conferma_password}) {
+        const Box b = draw(COMPLEX_FONT, 2, CENTER_TEXT, CENTER_TEXT, 319, 239 - 40, s);
+        ExpectWithin(b, 0, 639, s);
+        EXPECT_LT(b.bottom, 239 - 8) << s;  // above the entry field
+    }
+    for (const char* s : {txt_password_errata, txt_password_negata})
+        ExpectWithin(draw(DEFAULT_FONT, 1, CENTER_TEXT, CENTER_TEXT, 319, 239 - 16, s), 0, 639, s);
+}
+
 }  // namespace
