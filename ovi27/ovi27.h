@@ -46,3 +46,10 @@ void ScriviParametro(int16_t indice, uint8_t* buffer, int8_t flag_dati, uint8_t 
 void BarraTPS(int8_t flag_dati);
 uint16_t ConversioneGiri(uint8_t digitale, uint8_t n_cil);
 float ConversioneDigitaleAnalogica(uint8_t digitale);
+
+// Vehicle setup (main-menu key 2).
+int16_t ConfiguraVettura(void);
+uint8_t DisegnaSettaggio(uint8_t settaggio, uint8_t* buffer, int8_t inserimento,
+                         int8_t n_opzioni);
+void SpaccaReni(int8_t n_settaggi, const char* s);
+uint8_t CambiaRiferimentiGiri(uint8_t vecchio, uint8_t nuovo, uint8_t valore);

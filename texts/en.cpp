@@ -29,6 +29,44 @@ const char txt_cambio[] = "CHANGEOVER";
 const char txt_unita_giri[] = " RPM";
 const char txt_volt[] = " V";
 
+// Setup screens (shared).
+const char txt_aiuto_settaggi[] = "<ESC> = exit   <ENTER> = option modify   ";
+const char txt_aiuto_o[] = " or ";
+const char txt_aiuto_cambia[] = " = option change";
+const char txt_inserisci_valore[] = "INSERT A VALUE";
+const char txt_unita_giri_settaggi[] = " RPM";
+
+// Vehicle setup.
+const char* const txt_vettura_voci[12] = {
+    "IGNITION TYPE (CYL.)", "RPM CHANGEOVER VALUE", "GASOLINE-GAS CHANGEOVER TYPE",
+    "LEVEL INDICATOR SENSOR TYPE", "TPS TYPE", "OXIGEN SENSOR TYPE", "EMULATION TYPE",
+    "MAX ACTUATOR OPENING", "MIN ACTUATOR OPENING", "CUT-OFF FUNCTION", "DRIVING CONDITION",
+    "MEMORY ERASE",
+};
+const char* const txt_vettura_opzioni[11][6] = {
+    {"4 CYLINDERS", "5 CYLINDERS", "6 CYLINDERS", "8 CYLINDERS", "BI-COIL", "MONO-COIL"},
+    {},
+    {"DECELERATION", "ACCELERATION"},
+    {"VESKA MULTIVALVE SENSOR", "MANOMETER SENSOR/NON-VESKA MULTIVALVE SENSOR", "0-90 OHM",
+     "RESERVE"},
+    {"0-5 V LINEAR", "5-0 V LINEAR", "SWITCH 0-12 V", "SWITCH 12-0 V", "BOSCH SINGLE-POINT",
+     "NO TPS"},
+    {"0-1 V", "0-5 V +", "0-5 V -", "5-0 V +", "5-0 V -", "0.8-1.6 V"},
+    {"STANDARD (SQUARE WAVE)", "MONOBOSCH (GROUND)", "COLD SENSOR (OPEN CIRCUIT)"},
+    {},
+    {},
+    {"OFF", "ON"},
+    {"NORMAL", "ECONOMY"},
+};
+const char txt_giri_cutoff[] = "MIN RPM VALUE FOR CUT-OFF";
+const char txt_posizione_cutoff[] = "ACTUATOR POSITION DURING CUT-OFF";
+const char txt_valore_da[] = "INSERT A VALUE [";
+const char txt_valore_a_240[] = " - 240]";
+const char txt_valore_20_a[] = "INSERT A VALUE [20 - ";
+const char txt_valore_chiusa[] = "]";
+const char txt_valore_20_240[] = "INSERT A VALUE [20 - 240]";
+const char txt_premi_cancella[] = "PUSH <ENTER> TO ERASE";
+
 // Regulation screens.
 const char txt_reg_off[] = "OFF";
 const char txt_reg_msec[] = " msec";

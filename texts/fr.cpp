@@ -31,6 +31,44 @@ const char txt_cambio[] = "tours/passage";
 const char txt_unita_giri[] = " T/MN";
 const char txt_volt[] = " V";
 
+// Setup screens (shared).
+const char txt_aiuto_settaggi[] = "<ESC> = sortie   <ENTER> = modifie option   ";
+const char txt_aiuto_o[] = " o ";
+const char txt_aiuto_cambia[] = " = change option";
+const char txt_inserisci_valore[] = "intoduire une valeur";
+const char txt_unita_giri_settaggi[] = " RPM";
+
+// Vehicle setup.
+const char* const txt_vettura_voci[12] = {
+    "type d'allumage (cylindres)", "valeur tours de passage", "type de passage essence-gaz",
+    "type de capteur de niveau", "type de TPS", "type de sonde lambda", "type d'\202mulation",
+    "ouverture maximale actionneur", "ouverture minimale actionneur", "fonction cut-off",
+    "condition de conduite", "\202ffacement de la m\202moire",
+};
+const char* const txt_vettura_opzioni[11][6] = {
+    {"4 cylindres", "5 cylindres", "6 cylindres", "8 cylindres", "double bobine",
+     "une bobine par cylindre"},
+    {},
+    {"d\202c\202l\202ration", "acc\202l\202ration"},
+    {"capteur indicateur VESKA", "capteur indicateurnon VESKA", "0-90 OHM", "r\202serve"},
+    {"0-5 V lin\202aire", "5-0 V lin\202aire", "interrupteur 0-12 V", "interrupteur 12-0 V",
+     "monopoint bosch", "sans TPS"},
+    {"0-1 V", "0-5 V +", "0-5 V -", "5-0 V +", "5-0 V -", "0.8-1.6 V"},
+    {"standard (onde carr\202e)", "monobosch (masse)", "sonde froide (circuit ouvert)"},
+    {},
+    {},
+    {"deconnect\202e", "connect\202e"},
+    {"normale", "\202conomie"},
+};
+const char txt_giri_cutoff[] = "tours minimum pour cut-off";
+const char txt_posizione_cutoff[] = "position actionneur pendant cut-off";
+const char txt_valore_da[] = "intoduire une valeur [";
+const char txt_valore_a_240[] = " - 240]";
+const char txt_valore_20_a[] = "intoduire une valeur [20 - ";
+const char txt_valore_chiusa[] = "]";
+const char txt_valore_20_240[] = "intoduire une valeur [20 - 240]";
+const char txt_premi_cancella[] = "appuyer <ENTER> pour \202ffacer";
+
 // Regulation screens.
 const char txt_reg_off[] = "deconnect\202e";
 const char txt_reg_msec[] = " msec";

@@ -29,6 +29,44 @@ const char txt_cambio[] = "GIRI CAMBIO";
 const char txt_unita_giri[] = " RPM";
 const char txt_volt[] = " V";
 
+// Setup screens (shared).
+const char txt_aiuto_settaggi[] = "<ESC> = uscita   <ENTER> = modifica opzione   ";
+const char txt_aiuto_o[] = " o ";
+const char txt_aiuto_cambia[] = " = cambia opzione";
+const char txt_inserisci_valore[] = "IMMETTERE UN VALORE";
+const char txt_unita_giri_settaggi[] = " RPM";
+
+// Vehicle setup.
+const char* const txt_vettura_voci[12] = {
+    "TIPO ACCENSIONE (CILINDRI)", "VALORE GIRI DI CAMBIO", "TIPO DI CAMBIO BENZINA-GAS",
+    "TIPO DI SENSORE INDICATORE DI LIVELLO", "TIPO DI TPS", "TIPO DI SONDA LAMBDA",
+    "TIPO DI EMULAZIONE", "MASSIMA APERTURA ATTUATORE", "MINIMA APERTURA ATTUATORE",
+    "FUNZIONE DI CUT-OFF", "CONDIZIONE DI GUIDA", "CANCELLAZIONE MEMORIA",
+};
+const char* const txt_vettura_opzioni[11][6] = {
+    {"4 CILINDRI", "5 CILINDRI", "6 CILINDRI", "8 CILINDRI", "DOPPIA BOBINA",
+     "UNA BOBINA PER CILINDRO"},
+    {},
+    {"DECELERAZIONE", "ACCELERAZIONE"},
+    {"SENSORE MULTIVALVOLA VESKA", "SENSORI DI MULTIVALVOLE NON VESKA", "0-90 OHM", "RISERVA"},
+    {"0-5 V LINEARE", "5-0 V LINEARE", "INTERRUTTORE 0-12 V", "INTERRUTTORE 12-0 V",
+     "MONOBOSCH", "SENZA TPS"},
+    {"0-1 V", "0-5 V (+)", "0-5 V (-)", "5-0 V (+)", "5-0 V (-)", "0.8-1.6 V"},
+    {"STANDARD (ONDA QUADRA)", "MONOBOSCH (MASSA)", "SONDA FREDDA (CIRCUITO APERTO)"},
+    {},
+    {},
+    {"DISINSERITA", "INSERITA"},
+    {"NORMALE", "ECONOMIA"},
+};
+const char txt_giri_cutoff[] = "GIRI MINIMI PER IL CUT-OFF";
+const char txt_posizione_cutoff[] = "POSIZIONE ATTUATORE IN CUT-OFF";
+const char txt_valore_da[] = "IMMETTERE UN VALORE [";
+const char txt_valore_a_240[] = " - 240]";
+const char txt_valore_20_a[] = "IMMETTERE UN VALORE [20 - ";
+const char txt_valore_chiusa[] = "]";
+const char txt_valore_20_240[] = "IMMETTERE UN VALORE [20 - 240]";
+const char txt_premi_cancella[] = "PREMERE <ENTER> PER CANCELLARE";
+
 // Regulation screens.
 const char txt_reg_off[] = "DISINSERITO";
 const char txt_reg_msec[] = " msec";

@@ -31,6 +31,26 @@ extern const char txt_cambio[];             // "CHANGEOVER"
 extern const char txt_unita_giri[];         // " RPM" on the live-data screen
 extern const char txt_volt[];               // " V"
 
+// Setup screens (shared by the vehicle setup and the regulation screens).
+extern const char txt_aiuto_settaggi[];     // "<ESC> = exit   <ENTER> = option modify   "
+extern const char txt_aiuto_o[];            // " or " (between the two arrows)
+extern const char txt_aiuto_cambia[];       // " = option change"
+extern const char txt_inserisci_valore[];   // "INSERT A VALUE"
+extern const char txt_unita_giri_settaggi[];  // " RPM" after an rpm value of a setup screen
+
+// Vehicle setup.
+extern const char* const txt_vettura_voci[12];       // the twelve setting names
+extern const char* const txt_vettura_opzioni[11][6]; // options of settings 0 to 10 by index;
+                                                     // nullptr past a setting's last option
+extern const char txt_giri_cutoff[];        // "MIN RPM VALUE FOR CUT-OFF"
+extern const char txt_posizione_cutoff[];   // "ACTUATOR POSITION DURING CUT-OFF"
+extern const char txt_valore_da[];          // "INSERT A VALUE [" (then the minimum)
+extern const char txt_valore_a_240[];       // " - 240]"
+extern const char txt_valore_20_a[];        // "INSERT A VALUE [20 - " (then the maximum)
+extern const char txt_valore_chiusa[];      // "]"
+extern const char txt_valore_20_240[];      // "INSERT A VALUE [20 - 240]"
+extern const char txt_premi_cancella[];     // "PUSH <ENTER> TO ERASE"
+
 // Regulation screens (idle, cruising, W.O.T., other configuration): shared texts.
 extern const char txt_reg_off[];            // "OFF" shown for a function that is off
 extern const char txt_reg_msec[];           // " msec"
