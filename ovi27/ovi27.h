@@ -53,3 +53,15 @@ uint8_t DisegnaSettaggio(uint8_t settaggio, uint8_t* buffer, int8_t inserimento,
                          int8_t n_opzioni);
 void SpaccaReni(int8_t n_settaggi, const char* s);
 uint8_t CambiaRiferimentiGiri(uint8_t vecchio, uint8_t nuovo, uint8_t valore);
+
+// Regulation screens: idle, cruising, W.O.T. and other configuration. Each Configura... reads its
+// settings and pages through them; its Disegna... draws one setting and, with `inserimento` set,
+// edits and writes it (1 when an exchange with the unit failed).
+int16_t ConfiguraMinimo(void);
+uint8_t DisegnaMinimo(uint8_t settaggio, uint8_t* buffer, int8_t inserimento);
+int16_t ConfiguraFuoriMinimo(void);
+uint8_t DisegnaFuoriMinimo(uint8_t settaggio, uint8_t* buffer, int8_t inserimento);
+int16_t ConfiguraSbananata(void);
+uint8_t DisegnaSbananata(uint8_t settaggio, uint8_t* buffer, int8_t inserimento);
+int16_t ConfiguraAltre(void);
+uint8_t DisegnaAltre(uint8_t settaggio, uint8_t* buffer, int8_t inserimento);

@@ -101,7 +101,6 @@ const char txt_sb_sonda[] = "OXIGEN SENSOR REFERENCE, AT W.O.T.";
 const char txt_sb_tps[] = "TPS VALUE FOR W.O.T. CONDITION";
 const char txt_sb_giri[] = "RPM VALUE FOR W.O.T. CONDITION";
 const char txt_sb_anello_aperto[] = "ACTUATOR POSITION DURING OPEN LOOP CONDITION";
-const char txt_ins_20_240_reg[] = "INSERT A VALUE [20 - 240]";
 
 const char txt_titolo_altre[] = "OTHER CONFIGURATION";
 const char txt_al_apertura[] = "OPENING STEPS AT TPS JUST-OUT-OF-IDLE CONDITION";

@@ -103,7 +103,6 @@ const char txt_sb_sonda[] = "r\202f\202rence sonde lambda, \205 puissance maxima
 const char txt_sb_tps[] = "valeur TPS pour la condition de puissance maximale";
 const char txt_sb_giri[] = "tours pour la condition de puissance maximale";
 const char txt_sb_anello_aperto[] = "position de l'actionneur en boucle ouverte";
-const char txt_ins_20_240_reg[] = "intoduire une valeur [20 - 240]";
 
 const char txt_titolo_altre[] = "autre configuration";
 const char txt_al_apertura[] = "pas d'ouverture avec TPS juste hors ralenti";

@@ -101,7 +101,6 @@ const char txt_sb_sonda[] = "RIFERIMENTO SONDA LAMBDA, A MASSIMA POTENZA";
 const char txt_sb_tps[] = "VALORE TPS PER LA CONDIZIONE DI MASSIMA POTENZA";
 const char txt_sb_giri[] = "GIRI PER LA CONDIZIONE DI MASSIMA POTENZA";
 const char txt_sb_anello_aperto[] = "POSIZIONE ATTUATORE IN ANELLO APERTO";
-const char txt_ins_20_240_reg[] = "IMMETTERE UN VALORE [20 - 240]";
 
 const char txt_titolo_altre[] = "ALTRE CONFIGURAZIONI";
 const char txt_al_apertura[] = "PASSI DI APERTURA CON TPS APPENA FUORI DAL MINIMO";

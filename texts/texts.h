@@ -88,7 +88,6 @@ extern const char txt_sb_sonda[];           // "OXIGEN SENSOR REFERENCE, AT W.O.
 extern const char txt_sb_tps[];             // "TPS VALUE FOR W.O.T. CONDITION"
 extern const char txt_sb_giri[];            // "RPM VALUE FOR W.O.T. CONDITION"
 extern const char txt_sb_anello_aperto[];   // "ACTUATOR POSITION DURING OPEN LOOP CONDITION"
-extern const char txt_ins_20_240_reg[];     // "INSERT A VALUE [20 - 240]"
 
 // Other configuration.
 extern const char txt_titolo_altre[];       // "OTHER CONFIGURATION"

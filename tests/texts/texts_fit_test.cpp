@@ -123,7 +123,7 @@ TEST_F(TextsFit, RegulationScreenTextsStayInsideTheFrame) {
     }
     for (const char* s : {txt_ins_volt_05, txt_ins_offset, txt_ins_0_10, txt_ins_msec_40_120,
                           txt_ins_volt_0_05, txt_ins_volt_0_25, txt_ins_msec_20_120,
-                          txt_ins_20_240_reg, txt_reg_off}) {
+                          txt_valore_20_240, txt_reg_off}) {
         const Box b = draw(TRIPLEX_SCR_FONT, 2, CENTER_TEXT, CENTER_TEXT, 319, 200, s);
         ExpectWithin(b, 0, 639, s);
     }
