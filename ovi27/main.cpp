@@ -212,7 +212,7 @@ int ovi27_main(void)
             DisegnaMenuIniziale();
             break;
         case '2':
-            // The vehicle setup (ConfiguraVettura) is called here.
+            ConfiguraVettura();
             DisegnaMenuIniziale();
             break;
         case '3':

@@ -47,6 +47,25 @@ void BarraTPS(int8_t flag_dati);
 uint16_t ConversioneGiri(uint8_t digitale, uint8_t n_cil);
 float ConversioneDigitaleAnalogica(uint8_t digitale);
 
+// Vehicle setup (main-menu key 2).
+int16_t ConfiguraVettura(void);
+uint8_t DisegnaSettaggio(uint8_t settaggio, uint8_t* buffer, int8_t inserimento,
+                         int8_t n_opzioni);
+void SpaccaReni(int8_t n_settaggi, const char* s);
+uint8_t CambiaRiferimentiGiri(uint8_t vecchio, uint8_t nuovo, uint8_t valore);
+
+// Regulation screens: idle, cruising, W.O.T. and other configuration. Each Configura... reads its
+// settings and pages through them; its Disegna... draws one setting and, with `inserimento` set,
+// edits and writes it (1 when an exchange with the unit failed).
+int16_t ConfiguraMinimo(void);
+uint8_t DisegnaMinimo(uint8_t settaggio, uint8_t* buffer, int8_t inserimento);
+int16_t ConfiguraFuoriMinimo(void);
+uint8_t DisegnaFuoriMinimo(uint8_t settaggio, uint8_t* buffer, int8_t inserimento);
+int16_t ConfiguraSbananata(void);
+uint8_t DisegnaSbananata(uint8_t settaggio, uint8_t* buffer, int8_t inserimento);
+int16_t ConfiguraAltre(void);
+uint8_t DisegnaAltre(uint8_t settaggio, uint8_t* buffer, int8_t inserimento);
+
 // Software setup: the password-protected menu of the regulation screens and the password file.
 extern char lippa[12];     // the current password, at most 11 characters
 extern int8_t pas_lun;     // its length
@@ -61,8 +80,3 @@ void UncriptaPas(void);
 void CriptaCarattere(uint8_t c, uint8_t terna[3]);
 uint8_t UncriptaCarattere(const uint8_t terna[3]);
 
-// Regulation screens, opened from the software setup.
-int16_t ConfiguraMinimo(void);
-int16_t ConfiguraFuoriMinimo(void);
-int16_t ConfiguraSbananata(void);
-int16_t ConfiguraAltre(void);

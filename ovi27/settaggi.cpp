@@ -1,0 +1,197 @@
+// The frame of the setup screens: the layout of one setting, the paging key step, the entry
+// reads, the short write helpers and the rpm entry they all use.
+#include "ovi27/settaggi.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "comuni/headers/comuni.h"
+#include "ovi27/ovi27.h"
+#include "platform/console.h"
+#include "platform/graphics.h"
+#include "texts/texts.h"
+
+uint8_t cont_settaggio;
+
+int16_t LarghezzaRiga(uint8_t riga)
+{
+    return (int16_t)(16 * (strlen(buffer_stringhe[riga]) / 2 + 3));
+}
+
+void BarraRiga(uint8_t riga, int16_t colore)
+{
+    int16_t w = LarghezzaRiga(riga);
+
+    setfillstyle(SOLID_FILL, colore);
+    bar(319 - w, 222 + 30 * riga, 319 + w, 244 + 30 * riga);
+}
+
+void TestoRiga(uint8_t riga, int8_t si_memorizzata)
+{
+    if (si_memorizzata) {
+        setcolor(LIGHTGREEN);
+        settextstyle(TRIPLEX_SCR_FONT, HORIZ_DIR, 2);
+    } else {
+        setcolor(WHITE);
+        settextstyle(COMPLEX_FONT, HORIZ_DIR, 2);
+    }
+    outtextxy(319, 230 + 30 * riga, buffer_stringhe[riga]);
+}
+
+void DisegnaSchermoSettaggio(const char* titolo, const char* nome, uint8_t n_righe,
+                             int8_t memorizzata, int8_t barra, int8_t si_suggerimento)
+{
+    char aiuto[128];
+    uint8_t i;
+
+    cleardevice();
+    setcolor(WHITE);
+    settextjustify(LEFT_TEXT, CENTER_TEXT);
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    // 0x18 and 0x19 are the up and down arrows of the 8 x 8 font.
+    snprintf(aiuto, sizeof aiuto, "%s\x18%s\x19%s", txt_aiuto_settaggi, txt_aiuto_o,
+             txt_aiuto_cambia);
+    outtextxy(30, 470, aiuto);
+
+    settextjustify(CENTER_TEXT, CENTER_TEXT);
+    settextstyle(COMPLEX_FONT, HORIZ_DIR, 2);
+    outtextxy(319, 30, titolo);
+
+    setcolor(YELLOW);
+    rectangle(0, 0, 639, 479);
+    StampaStringa(nome);
+
+    for (i = 0; i < n_righe; i++) {
+        if ((int8_t)i == barra)
+            BarraRiga(i, CYAN);
+        if (si_suggerimento && i == 0)
+            continue;  // the hint below stands for the value being typed
+        TestoRiga(i, (int8_t)((int8_t)i == memorizzata));
+    }
+    if (si_suggerimento) {
+        setcolor(LIGHTGREEN);
+        settextstyle(TRIPLEX_SCR_FONT, HORIZ_DIR, 2);
+        outtextxy(319, 200, buffer_stringhe[1]);
+    }
+}
+
+uint8_t TastoPagina(uint8_t ultimo)
+{
+    uint8_t tasto = (uint8_t)getch();
+
+    if (tasto == 0) {
+        tasto = (uint8_t)getch();
+        switch (tasto) {
+        case KEY_HOME:
+            if (cont_settaggio == 0)
+                return PAGINA_FERMA;
+            cont_settaggio = 0;
+            return PAGINA_DISEGNA;
+        case KEY_UP:
+            if (cont_settaggio == 0)
+                return PAGINA_FERMA;
+            cont_settaggio--;
+            return PAGINA_DISEGNA;
+        case KEY_END:
+            if (cont_settaggio == ultimo)
+                return PAGINA_FERMA;
+            cont_settaggio = ultimo;
+            return PAGINA_DISEGNA;
+        case KEY_DOWN:
+            if (cont_settaggio >= ultimo)
+                return PAGINA_FERMA;
+            cont_settaggio++;
+            return PAGINA_DISEGNA;
+        default:
+            Bip(tasto);
+            return PAGINA_FERMA;
+        }
+    }
+    switch (tasto) {
+    case 13:
+        return PAGINA_MODIFICA;
+    case 27:
+        return PAGINA_ESCI;
+    case 32:
+        VisualizzazioneParametri();
+        return PAGINA_DISEGNA;
+    default:
+        Bip(tasto);
+        return PAGINA_FERMA;
+    }
+}
+
+uint8_t LeggiSettaggi(const LetturaSettaggio* letture, uint8_t n_letture, uint8_t* buffer)
+{
+    uint8_t i, esito;
+
+    for (i = 0; i < n_letture; i++) {
+        esito = RiceviDatoGenerale(letture[i].comando, 1, letture[i].indirizzo, 0);
+        if (esito != 0)
+            return esito;
+        buffer[letture[i].posizione] = recived_byte;
+    }
+    return 0;
+}
+
+uint8_t ScriviCfg(uint8_t indirizzo, uint8_t valore)
+{
+    return MandaComandoGenerale(5, 1, valore, 1, indirizzo);
+}
+
+uint8_t ScriviPar(uint8_t indirizzo, uint8_t valore)
+{
+    return MandaComandoGenerale(8, 1, valore, 1, indirizzo);
+}
+
+uint8_t Programmazione(int8_t si_attiva)
+{
+    return MandaComandoGenerale(12, 1, si_attiva ? 1 : 0, 0, 0);
+}
+
+uint8_t LeggiCfg(uint8_t indirizzo, uint8_t* dove)
+{
+    uint8_t esito = RiceviDatoGenerale(4, 1, indirizzo, 0);
+
+    if (esito == 0)
+        *dove = recived_byte;
+    return esito;
+}
+
+uint8_t LeggiPar(uint8_t indirizzo, uint8_t* dove)
+{
+    uint8_t esito = RiceviDatoGenerale(7, 1, indirizzo, 0);
+
+    if (esito == 0)
+        *dove = recived_byte;
+    return esito;
+}
+
+uint8_t RiferimentoGiri(float giri, uint8_t n_cil)
+{
+    uint32_t k;
+    float r;
+
+    if (giri == 0)
+        return 255;
+    switch (n_cil) {
+    case 1: k = 24000; break;
+    case 2: k = 20000; break;
+    case 3: k = 15000; break;
+    default: k = 30000; break;
+    }
+    // Worked out in double, as the typed text is converted, then kept in single precision; the
+    // comparison comes before any narrowing, so a slow speed cannot wrap to a small reference.
+    r = (float)((double)k / (double)giri * 3.9);
+    if (r > 255)
+        return 255;
+    if (r < 0)
+        return 0;
+    return (uint8_t)r;
+}
+
+void TestoGiri(char* s, uint16_t n, uint8_t riferimento, uint8_t n_cil)
+{
+    snprintf(s, n, "%lu%s", (unsigned long)ConversioneGiri(riferimento, n_cil),
+             txt_unita_giri_settaggi);
+}

@@ -1,0 +1,86 @@
+// What the setup screens share (the vehicle setup and the four regulation screens): the layout of
+// one setting, the paging key step, the entry reads as data rows, the writes to the unit and the
+// rpm entry.
+#pragma once
+
+#include <cstdint>
+
+// The setting shown by the setup screen that is open; 0 each time a setup screen is entered.
+extern uint8_t cont_settaggio;
+
+// --- Layout -----------------------------------------------------------------------------------
+// Line i of a setting is slot i of buffer_stringhe, centred at (319, 230 + 30 i).
+
+// Draws the whole screen of one setting: cleared to blue, the key-help line at the bottom, the
+// title `titolo` at the top, the yellow frame, the setting's name `nome` (one or two lines), then
+// lines 0 to n_righe - 1. Line `memorizzata` (the stored value or option; -1 for none) is drawn
+// in light green triplex script, the others in white complex. Line `barra` (-1 for none) gets the
+// cyan edit bar behind it first. With `si_suggerimento` set the entry hint of slot 1 is drawn at
+// (319, 200) in light green triplex script, and line 0's own text is left out (the value is about
+// to be typed in its bar): pass n_righe 1 for a value being edited, 0 for a command with a hint.
+// Leaves the text centred both ways and the fill solid cyan when a bar was drawn.
+void DisegnaSchermoSettaggio(const char* titolo, const char* nome, uint8_t n_righe,
+                             int8_t memorizzata, int8_t barra, int8_t si_suggerimento);
+
+// Half the width of line `riga`'s bar: 16 x (half the length of its text, rounded down, + 3).
+int16_t LarghezzaRiga(uint8_t riga);
+
+// A bar of colour `colore` behind line `riga`, as wide as its text asks (the edit bar in cyan,
+// blue to take it away). Leaves the fill in that colour.
+void BarraRiga(uint8_t riga, int16_t colore);
+
+// Line `riga`'s text: light green triplex script when si_memorizzata, else white complex.
+void TestoRiga(uint8_t riga, int8_t si_memorizzata);
+
+// --- Paging -------------------------------------------------------------------------------------
+
+// What one key of the paging loop asks of the screen.
+enum {
+    PAGINA_FERMA = 0,    // nothing changed: do not redraw
+    PAGINA_DISEGNA = 1,  // draw the setting cont_settaggio again
+    PAGINA_MODIFICA = 2, // Enter: edit the setting cont_settaggio
+    PAGINA_ESCI = 3,     // Esc: leave the screen (result 27)
+};
+
+// Reads one key of a setup screen's paging loop. Home and End go to settings 0 and `ultimo`, Up
+// and Down step without wrap-around; at the end already reached nothing is redrawn. Space shows
+// the live data and then asks for a redraw of the same setting. Other keys (an extended key by
+// its second code) get the refusal tone and no redraw.
+uint8_t TastoPagina(uint8_t ultimo);
+
+// --- Reading at entry ---------------------------------------------------------------------------
+
+// One read at a screen's entry: `comando` 4 (configuration byte) or 7 (parameter byte), the
+// address, and the copy position that receives the byte.
+typedef struct {
+    uint8_t comando;
+    uint8_t indirizzo;
+    uint8_t posizione;
+} LetturaSettaggio;
+
+// Reads the rows in order into `buffer`; stops at the first read that fails and returns its
+// result (the link has shown its time-out screen), 0 when every read succeeded.
+uint8_t LeggiSettaggi(const LetturaSettaggio* letture, uint8_t n_letture, uint8_t* buffer);
+
+// --- Exchanges during an edit -------------------------------------------------------------------
+// Each returns the link's result: 0 done, non-zero failed. Chained with || a failure ends the
+// sequence at once and no later frame is sent.
+
+uint8_t ScriviCfg(uint8_t indirizzo, uint8_t valore);  // Cfg n := v (frame 05 n v cs)
+uint8_t ScriviPar(uint8_t indirizzo, uint8_t valore);  // Par n := v (frame 08 n v cs)
+uint8_t Programmazione(int8_t si_attiva);              // programming mode on (0C 01 0D) or off
+                                                       // (0C 00 0C)
+// Read a byte into *dove, left alone when the read fails.
+uint8_t LeggiCfg(uint8_t indirizzo, uint8_t* dove);
+uint8_t LeggiPar(uint8_t indirizzo, uint8_t* dove);
+
+// --- Rpm references -----------------------------------------------------------------------------
+
+// The stored reference for a typed engine speed `giri` under ignition type `n_cil`: 255 for 0 rpm,
+// else K / giri x 3.9 kept in single precision, 255 above 255, truncated; K is 24000, 20000 and
+// 15000 for types 1, 2 and 3, 30000 for every other type. ConversioneGiri shows it in rpm.
+uint8_t RiferimentoGiri(float giri, uint8_t n_cil);
+
+// An rpm reference as the setup screens show it: the rpm under ignition type `n_cil` in decimal,
+// then " RPM", into `s` (room for `n` bytes).
+void TestoGiri(char* s, uint16_t n, uint8_t riferimento, uint8_t n_cil);
