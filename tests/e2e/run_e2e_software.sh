@@ -11,10 +11,20 @@ port=$3
 out=$4
 . "$(dirname "$0")/e2e_lib.sh"
 
-# The tool's requests after the last line matching a pattern.
+# The tool's requests after the last line matching a pattern. A request sent again at once is the
+# link repeating an exchange whose reply came late (a loaded machine): it counts once.
 requests_after() {
     awk -v pat="$1" '$0 ~ pat { n = NR } { line[NR] = $0 } END { for (i = n + 1; i <= NR; i++) print line[i] }' \
-        "$frames" | grep -o '> .*$' | cut -c3-
+        "$frames" | grep -o '> .*$' | cut -c3- | uniq
+}
+# Screenshots until a pixel of the window (shown at twice the screen's size) has a colour, 10 s.
+wait_for_pixel() {  # file x y RRGGBB
+    for _ in $(seq 50); do
+        screenshot "$1"
+        [ "$(pixel "$out/$1" "$2" "$3")" = "$4" ] && return 0
+        sleep 0.2
+    done
+    fail "pixel $2,$3 of $1 is not $4"
 }
 
 mkdir -p "$out"
@@ -22,13 +32,12 @@ rm -f "$out/bm.chr"
 
 e2e_start
 e2e_keys 5 m o b r e Return
-sleep 0.5
-screenshot software_menu.png  # the window shows the screen at twice its size
-[ "$(pixel "$out/software_menu.png" 940 250)" = 00AAAA ] || fail "no software menu with its cursor on the idle setup"
+# The software menu, its cursor bar on the idle setup.
+wait_for_pixel software_menu.png 940 250 00AAAA
 
 # Idle setup: its ten reads end with Par 194; no key may interrupt them.
 e2e_keys Return
-wait_for_frame "> 07 C2 C9"
+wait_for_frame "< 82 26 A8"
 sleep 0.5
 # Oxygen reference at idle := 1 V: byte 51, and Par 194 := 53 since the unit's 38 is below it.
 e2e_keys Return 1 Return
@@ -39,9 +48,7 @@ writes=$(requests_after '> 07 C2 C9$' | grep -E '^(05|08|0C) ' | tr '\n' '|')
 e2e_keys Escape
 sleep 0.3
 e2e_keys Escape
-sleep 0.5
-screenshot back_at_main_menu.png
-[ "$(pixel "$out/back_at_main_menu.png" 64 80)" = FFFFFF ] || fail "the main menu did not come back"
+wait_for_pixel back_at_main_menu.png 64 80 FFFFFF
 
 # Password change: asked no more for the entrance in this run, PASSWORD MODIFY is the last item.
 e2e_keys 5
@@ -57,8 +64,8 @@ e2e_quit
 # one opens the menu, whose Return opens the idle setup.
 e2e_start
 e2e_keys 5 m o b r e Return
-sleep 0.5
-screenshot wrong_password.png
+# The error screen: the message in light red at the middle of the screen.
+wait_for_pixel wrong_password.png 640 446 FF5555
 e2e_keys Return
 sleep 1
 [ "$(count_frames '> 07 C3 CA')" = 0 ] || fail "the old password opened the software setup"
