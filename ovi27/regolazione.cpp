@@ -13,8 +13,8 @@
 
 uint8_t ByteVolt(float v, uint8_t minimo, uint8_t massimo)
 {
-    // The product is formed in single precision, the half added as the unit's tools always did,
-    // in double.
+    // The product in single precision, the half added in double: the sum C forms for
+    // float + 0.5, kept so that every typed value gives the same byte as before.
     double t = (double)(v * 256.0f / 5.0f) + 0.5;
 
     if (t < minimo) return minimo;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,7 @@ struct Caso {
     uint8_t accensione = 0;
     uint8_t isteresi = 10;
 };
+inline void PrintTo(const Caso& c, std::ostream* os) { *os << c.name; }
 inline std::string NomeCaso(const ::testing::TestParamInfo<Caso>& info)
 {
     return info.param.name;

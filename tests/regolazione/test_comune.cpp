@@ -20,6 +20,8 @@ const Schermo kSchermi[] = {
     {"Other", ConfiguraAltre, "OTHER CONFIGURATION", 2},
 };
 
+void PrintTo(const Schermo& s, std::ostream* os) { *os << s.name; }
+
 class Comune : public Regolazione, public ::testing::WithParamInterface<Schermo> {};
 
 TEST_P(Comune, PagingStopsAtBothEnds)
@@ -60,6 +62,8 @@ struct Guasto {
     std::vector<std::string> prima;
     std::string fallito;
 };
+
+void PrintTo(const Guasto& g, std::ostream* os) { *os << g.name; }
 
 class Interrotto : public Regolazione, public ::testing::WithParamInterface<Guasto> {};
 
@@ -114,6 +118,8 @@ struct Foto {
     int16_t (*configura)(void);
     std::string tasti;
 };
+
+void PrintTo(const Foto& f, std::ostream* os) { *os << f.name; }
 
 class Immagine : public Regolazione, public ::testing::WithParamInterface<Foto> {};
 

@@ -16,6 +16,8 @@ struct GiriCase {
     uint8_t n_cil;
     uint8_t riferimento;
 };
+// ctest lists the case by its name.
+void PrintTo(const GiriCase& c, std::ostream* os) { *os << c.name; }
 
 class RpmEntry : public ::testing::TestWithParam<GiriCase> {};
 
@@ -61,6 +63,8 @@ struct RescaleCase {
     const char* name;
     uint8_t vecchio, nuovo, valore, risultato;
 };
+// ctest lists the case by its name.
+void PrintTo(const RescaleCase& c, std::ostream* os) { *os << c.name; }
 
 class Rescale : public ::testing::TestWithParam<RescaleCase> {};
 
@@ -94,6 +98,8 @@ struct PageCase {
     uint8_t to;
     std::vector<unsigned> beeps;
 };
+// ctest lists the case by its name.
+void PrintTo(const PageCase& c, std::ostream* os) { *os << c.name; }
 
 class PageKey : public VetturaTest, public ::testing::WithParamInterface<PageCase> {};
 

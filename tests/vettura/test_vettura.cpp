@@ -84,6 +84,8 @@ struct EntryFailCase {
     int command;   // the command whose reads fall silent
     uint8_t accensione, tps;  // the globals afterwards
 };
+// ctest lists the case by its name.
+void PrintTo(const EntryFailCase& c, std::ostream* os) { *os << c.name; }
 
 class EntryFails : public Vettura, public ::testing::WithParamInterface<EntryFailCase> {};
 
@@ -125,6 +127,8 @@ struct PagingCase {
     const char* last;  // name of the last setting drawn
     std::vector<unsigned> beeps;
 };
+// ctest lists the case by its name.
+void PrintTo(const PagingCase& c, std::ostream* os) { *os << c.name; }
 
 class Paging : public Vettura, public ::testing::WithParamInterface<PagingCase> {};
 
@@ -179,6 +183,8 @@ struct EditCase {
     std::string keys;                 // after the entry; Esc follows
     std::vector<std::string> frames;  // requests after the entry reads
 };
+// ctest lists the case by its name.
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
 
 class Edit : public Vettura, public ::testing::WithParamInterface<EditCase> {};
 
@@ -309,6 +315,25 @@ TEST_F(Vettura, OpeningLimitsShowEachOtherInTheirHints)
     EXPECT_EQ(Last("INSERT A VALUE [30 - 240]")->y, 200);
 }
 
+TEST_F(Vettura, ValueEntryTypesInTheEmptyBarUnderItsHint)
+{
+    Set({P(204, 180), P(205, 30)});
+    Schedule(To(7) + kE + "25");
+    headless::checkpoint([&] {
+        EXPECT_EQ(LineDrawn(0), "-");  // the value gives way to the digits typed
+        const core::TextDraw* digit = Last("5");
+        ASSERT_NE(digit, nullptr);
+        EXPECT_EQ(digit->x, 280 + 16);
+        EXPECT_EQ(digit->color, WHITE);
+        // "180": w = 16 x (1 + 3) = 64; the bar's far end is still empty.
+        EXPECT_EQ(headless::pixel(319 + 60, 233), (unsigned)CYAN);
+        headless::write_png(scenario::output_path("vettura_max_opening_entry.png"));
+    });
+    Schedule(kEsc + kEsc);
+    EXPECT_EQ(ConfiguraVettura(), 27);
+    EXPECT_EQ(AfterEntry(), std::vector<std::string>{});
+}
+
 TEST_F(Vettura, MaxTypedBelowMinIsShownAsTheMin)
 {
     Set({P(204, 180), P(205, 30)});
@@ -337,6 +362,8 @@ struct CutOffShownCase {
     uint8_t cfg0;
     std::vector<std::string> lines;
 };
+// ctest lists the case by its name.
+void PrintTo(const CutOffShownCase& c, std::ostream* os) { *os << c.name; }
 
 class CutOffShown : public Vettura, public ::testing::WithParamInterface<CutOffShownCase> {};
 
