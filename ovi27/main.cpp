@@ -160,7 +160,8 @@ int ovi27_main(void)
     TrattieniTasti(1);
     TimeOutSuTesto(1);
 
-    // The software-setup password is loaded here once the software setup exists.
+    memset(lippa, 0, sizeof lippa);
+    UncriptaPas();
 
     clrscr();
     gotoxy(20, 12);
@@ -229,7 +230,7 @@ int ovi27_main(void)
             DisegnaMenuIniziale();
             break;
         case '5':
-            // The software setup (ConfiguraSoftware) is called here.
+            ConfiguraSoftware();
             DisegnaMenuIniziale();
             break;
         case 27:

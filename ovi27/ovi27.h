@@ -58,3 +58,30 @@ uint8_t CambiaRiferimentiGiri(uint8_t vecchio, uint8_t nuovo, uint8_t valore);
 void GestioneFile(void);
 uint8_t InserisciNome(const char* s);
 void win_file(void);
+
+// Regulation screens: idle, cruising, W.O.T. and other configuration. Each Configura... reads its
+// settings and pages through them; its Disegna... draws one setting and, with `inserimento` set,
+// edits and writes it (1 when an exchange with the unit failed).
+int16_t ConfiguraMinimo(void);
+uint8_t DisegnaMinimo(uint8_t settaggio, uint8_t* buffer, int8_t inserimento);
+int16_t ConfiguraFuoriMinimo(void);
+uint8_t DisegnaFuoriMinimo(uint8_t settaggio, uint8_t* buffer, int8_t inserimento);
+int16_t ConfiguraSbananata(void);
+uint8_t DisegnaSbananata(uint8_t settaggio, uint8_t* buffer, int8_t inserimento);
+int16_t ConfiguraAltre(void);
+uint8_t DisegnaAltre(uint8_t settaggio, uint8_t* buffer, int8_t inserimento);
+
+// Software setup: the password-protected menu of the regulation screens and the password file.
+extern char lippa[12];     // the current password, at most 11 characters
+extern int8_t pas_lun;     // its length
+extern char new_pas[12];   // the last new password typed, kept for its confirmation
+extern int8_t cippa_ok;    // 1 once the password has been given in this run
+int16_t ConfiguraSoftware(void);
+int16_t ChiediPassword(const char* s, int8_t tipo, int8_t n_car);
+uint8_t CriptaPas(const char* s);
+void UncriptaPas(void);
+// One password character scrambled into its three stored bytes, and back: 0 for a triple that is
+// not the scrambling of any character.
+void CriptaCarattere(uint8_t c, uint8_t terna[3]);
+uint8_t UncriptaCarattere(const uint8_t terna[3]);
+

@@ -41,3 +41,28 @@ int file_commit(FILE* f);
 int file_rename(const char* from, const char* to);
 // 1 when the entry is a regular file or a link to one, else 0.
 int file_is_regular(const char* name);
+
+// ---- DOS text files (the password file) ----
+// Written with every 0x0A stored as 0x0D 0x0A; read with every 0x0D skipped and a 0x1A ending the
+// file, so that a file from a DOS installation reads back as it was written.
+
+// Reads the file as a DOS text file: at most size bytes into buf, *n set to the number read.
+// 0 read (an empty file too), 1 the file cannot be opened or a read error occurred.
+int text_file_read(const char* name, uint8_t* buf, int size, int* n);
+
+// Replaces (or creates) the file with the n bytes of data written as a DOS text file, atomically:
+// a temporary file in the current directory is written, flushed, synced and renamed over the
+// file. 0 done; 1 any step failed, and the old file, if any, is left untouched.
+int text_file_replace(const char* name, const uint8_t* data, int n);
+
+// Tests: make the next text_file_replace fail at one step, as a read-only directory, a full disk
+// or a failing rename would. TEXT_FAULT_WRITE stores after_bytes bytes and then fails.
+enum {
+    TEXT_FAULT_NONE,
+    TEXT_FAULT_CREATE,
+    TEXT_FAULT_WRITE,
+    TEXT_FAULT_SYNC,
+    TEXT_FAULT_CLOSE,
+    TEXT_FAULT_RENAME
+};
+void text_file_fault(int step, int after_bytes);

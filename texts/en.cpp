@@ -79,3 +79,55 @@ const char txt_sovrascrivi[] = "THE FILE IS OLREADY EXISTING, OVERWRITE?: [S/N]"
 const char txt_accesso_negato[] = "FILE ACCESS DENIED";
 const char txt_cancella_file[] = "DO YOU WANT TO ERASE THE FILE? [Y/N]";
 const char txt_cancella_impossibile[] = "FILE ERASION IMPOSSIBLE";
+
+// Regulation screens.
+const char txt_reg_off[] = "OFF";
+const char txt_reg_msec[] = " msec";
+const char txt_ins_volt_05[] = "INSERT A VALUE [> 0.5 V]";
+const char txt_ins_offset[] = "INSERT A VALUE [-100 - +100]";
+const char txt_ins_0_10[] = "INSERT A VALUE [0 - 10]";
+const char txt_apertura_max_default[] = "MAX ACTUATOR OPENING BEYOND THE DEFAULT VALUE";
+const char txt_apertura_min_default[] = "MIN ACTUATOR OPENING UNDER THE DEFAULT VALUE";
+const char txt_passi_primo_magro[] = "ENRICHING STEPS AT FIRST LEAN CONDITION";
+
+const char txt_titolo_minimo[] = "IDLE SETUP";
+const char txt_min_sonda[] = "OXIGEN SENSOR REFERENCE, AT IDLE";
+const char txt_min_arricchimento[] = "TIME BETWEEN TWO ENRICHING STEPS, AT IDLE";
+const char txt_min_smagrimento[] = "TIME BETWEEN TWO LEANING STEPS, AT IDLE";
+const char txt_min_posizione[] = "STARTING VALUE FOR IDLE POSITION (DEFAULT +/-)";
+const char txt_min_tps_fisso[] = "FIXED TPS VALUE AT IDLE";
+const char txt_min_isteresi_tps[] = "HYSTERESIS FOR TPS IDLE VALUE";
+const char txt_min_isteresi_bosch[] = "HYSTERESIS FOR BOSCH SINGLE POINT";
+const char txt_ins_msec_40_120[] = "INSERT A VALUE [40 - 120 msec]";
+const char txt_ins_volt_0_05[] = "INSERT A VALUE [0 - 0.5 V]";
+const char txt_ins_volt_0_25[] = "INSERT A VALUE [0 - 2.5 V]";
+
+const char txt_titolo_fuori_minimo[] = "CRUISING SETUP";
+const char txt_fm_sonda[] = "OXIGEN SENSOR VALUE AT CRUISE";
+const char txt_fm_arricchimento[] = "TIME BETWEEN TWO ENRICHING STEPS, AT CRUISE";
+const char txt_fm_smagrimento[] = "TIME BETWEEN TWO LEANING STEPS, AT CRUISE";
+const char txt_fm_posizione[] = "OUT-OF-IDLE POSITION STARTING VALUE (DEFAULT +/-)";
+const char txt_ins_msec_20_120[] = "INSERT A VALUE [20 - 120 msec]";
+
+const char txt_titolo_sbananata[] = "W.O.T. SETUP";
+const char txt_sb_sonda[] = "OXIGEN SENSOR REFERENCE, AT W.O.T.";
+const char txt_sb_tps[] = "TPS VALUE FOR W.O.T. CONDITION";
+const char txt_sb_giri[] = "RPM VALUE FOR W.O.T. CONDITION";
+const char txt_sb_anello_aperto[] = "ACTUATOR POSITION DURING OPEN LOOP CONDITION";
+
+const char txt_titolo_altre[] = "OTHER CONFIGURATION";
+const char txt_al_apertura[] = "OPENING STEPS AT TPS JUST-OUT-OF-IDLE CONDITION";
+const char txt_al_economia[] = "UNDER-DEFAULT STEPS AT TPS JUST OUT-OF-IDLE CONDITION (ECONOMY)";
+const char txt_al_sonda_fredda[] = "ACTUATOR POSITION DURING COLD-O2 SENSOR CONDITION (DEFAULT +/-)";
+
+// Software setup and password.
+const char* const txt_conf_software[5] = {
+    "IDLE SETUP", "CRUISING SETUP", "W.O.T. SETUP", "OTHER CONFIGURATION", "PASSWORD MODIFY",
+};
+const char txt_menu_software[] = "SOFTWARE SETUP MENU";
+const char txt_inserisci_password[] = "INSERT THE PASSWORD";
+const char txt_password_attuale[] = "PASSWORD";
+const char txt_nuova_password[] = "NEW PASSWORD";
+const char txt_conferma_password[] = "CONFIRM NEW PASSWORD";
+const char txt_password_errata[] = "ERROR: INCORRECT PASSWORD";
+const char txt_password_negata[] = "ERROR: PASSWORD MODIFY DENIED";

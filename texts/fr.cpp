@@ -81,3 +81,56 @@ const char txt_sovrascrivi[] = "le file existe deja, voulez-vous ecrire: [S/N]";
 const char txt_accesso_negato[] = "impossible d'acceder au file, acces refuse";
 const char txt_cancella_file[] = "es tu sur de vouloir \202ffacer le file [Y/N]";
 const char txt_cancella_impossibile[] = "\202ffacement du file impossible";
+
+// Regulation screens.
+const char txt_reg_off[] = "deconnect\202e";
+const char txt_reg_msec[] = " msec";
+const char txt_ins_volt_05[] = "intoduire une valeur [> 0.5 V]";
+const char txt_ins_offset[] = "intoduire une valeur [-100 - +100]";
+const char txt_ins_0_10[] = "intoduire une valeur [0 - 10]";
+const char txt_apertura_max_default[] = "ouverture max de l'actionneur au-dessus du d\202fault";
+const char txt_apertura_min_default[] = "ouverture min de l'actionneur au-dessous du d\202fault";
+const char txt_passi_primo_magro[] = "pas d'enrichissement \205 la premi\212re condition pauvre";
+
+const char txt_titolo_minimo[] = "configuration moment au ralenti";
+const char txt_min_sonda[] = "r\202f\202rence sonde lambda, au ralenti";
+const char txt_min_arricchimento[] = "temps entre deux pas d'enrichissement, au ralenti";
+const char txt_min_smagrimento[] = "temps entre deux pas d'appauvrissement, au ralenti";
+const char txt_min_posizione[] = "valeur initiale de la position de ralenti (d\202fault +/-)";
+const char txt_min_tps_fisso[] = "valeur fixe du TPS au ralenti";
+const char txt_min_isteresi_tps[] = "hyst\202r\202sis de la valeur TPS de ralenti";
+const char txt_min_isteresi_bosch[] = "hyst\202r\202sis du monopoint bosch";
+const char txt_ins_msec_40_120[] = "intoduire une valeur [40 - 120 msec]";
+const char txt_ins_volt_0_05[] = "intoduire une valeur [0 - 0.5 V]";
+const char txt_ins_volt_0_25[] = "intoduire une valeur [0 - 2.5 V]";
+
+const char txt_titolo_fuori_minimo[] = "configuration croisiere";
+const char txt_fm_sonda[] = "valeur sonde lambda en croisiere";
+const char txt_fm_arricchimento[] = "temps entre deux pas d'enrichissement, en croisiere";
+const char txt_fm_smagrimento[] = "temps entre deux pas d'appauvrissement, en croisiere";
+const char txt_fm_posizione[] = "valeur initiale de la position hors ralenti (d\202fault +/-)";
+const char txt_ins_msec_20_120[] = "intoduire une valeur [20 - 120 msec]";
+
+const char txt_titolo_sbananata[] = "configuration piussance maximale";
+const char txt_sb_sonda[] = "r\202f\202rence sonde lambda, \205 puissance maximale";
+const char txt_sb_tps[] = "valeur TPS pour la condition de puissance maximale";
+const char txt_sb_giri[] = "tours pour la condition de puissance maximale";
+const char txt_sb_anello_aperto[] = "position de l'actionneur en boucle ouverte";
+
+const char txt_titolo_altre[] = "autre configuration";
+const char txt_al_apertura[] = "pas d'ouverture avec TPS juste hors ralenti";
+const char txt_al_economia[] = "pas sous le d\202fault avec TPS juste hors ralenti (economie)";
+const char txt_al_sonda_fredda[] = "position de l'actionneur avec sonde lambda froide (d\202fault +/-)";
+
+// Software setup and password.
+const char* const txt_conf_software[5] = {
+    "configuration moment au ralenti", "configuration croisiere",
+    "configuration piussance maximale", "autre configuration", "changer le mot de passe",
+};
+const char txt_menu_software[] = "configuration du software";
+const char txt_inserisci_password[] = "introduire le mot de pass";
+const char txt_password_attuale[] = "introduire le mot de passe actuel";
+const char txt_nuova_password[] = "introduire le nouveau mot de passe";
+const char txt_conferma_password[] = "confirmer le nouveau mot de passe";
+const char txt_password_errata[] = "erreur: mot de passe non correct";
+const char txt_password_negata[] = "erreur: impossible de changer le mot de passe";

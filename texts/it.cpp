@@ -79,3 +79,56 @@ const char txt_sovrascrivi[] = "IL FILE ESISTE GIA', SOVRASCRIVERE?: [S/N]";
 const char txt_accesso_negato[] = "IMPOSSIBILE ACCEDERE AL FILE, ACCESSO NEGATO";
 const char txt_cancella_file[] = "SEI SICURO DI VOLERE CANCELLARE IL FILE [Y/N]";
 const char txt_cancella_impossibile[] = "IMPOSSIBILE CANCELLARE IL FILE";
+
+// Regulation screens.
+const char txt_reg_off[] = "DISINSERITO";
+const char txt_reg_msec[] = " msec";
+const char txt_ins_volt_05[] = "IMMETTERE UN VALORE [ >0.5 V]";
+const char txt_ins_offset[] = "IMMETTERE UN VALORE [-100 - +100]";
+const char txt_ins_0_10[] = "IMMETTERE UN VALORE [0 - 10]";
+const char txt_apertura_max_default[] = "MASSIMA APERTURA ATTUATORE OLTRE IL VALORE DI DEFAULT";
+const char txt_apertura_min_default[] = "MINIMA APERTURA ATTUATORE SOTTO IL VALORE DI DEFAULT";
+const char txt_passi_primo_magro[] = "PASSI DI ARRICCHIMENTO ALLA PRIMA CONDIZIONE DI MAGRO";
+
+const char txt_titolo_minimo[] = "CONFIGURAZIONE MINIMO";
+const char txt_min_sonda[] = "RIFERIMENTO SONDA LAMBDA, AL MINIMO";
+const char txt_min_arricchimento[] = "TEMPO TRA DUE PASSI DI ARRICCHIMENTO, AL MINIMO";
+const char txt_min_smagrimento[] = "TEMPO TRA DUE PASSI DI SMAGRIMENTO, AL MINIMO";
+const char txt_min_posizione[] = "VALORE INIZIALE POSIZIONE DI MINIMO (DEFAULT +/-)";
+const char txt_min_tps_fisso[] = "VALORE FISSO DEL TPS AL MINIMO";
+const char txt_min_isteresi_tps[] = "ISTERESI DEL VALORE TPS DI MINIMO";
+const char txt_min_isteresi_bosch[] = "ISTERESI PER MONOBOSCH";
+const char txt_ins_msec_40_120[] = "IMMETTERE UN VALORE [40 - 120 msec]";
+const char txt_ins_volt_0_05[] = "IMMETTERE UN VALORE [0 - 0.5 V]";
+const char txt_ins_volt_0_25[] = "IMMETTERE UN VALORE [0 - 2.5 V]";
+
+const char txt_titolo_fuori_minimo[] = "CONFIGURAZIONE CROCIERA";
+const char txt_fm_sonda[] = "VALORE SONDA LAMBDA IN CROCIERA";
+const char txt_fm_arricchimento[] = "TEMPO TRA DUE PASSI DI ARRICCHIMENTO, IN CROCIERA";
+const char txt_fm_smagrimento[] = "TEMPO TRA DUE PASSI DI SMAGRIMENTO, IN CROCIERA";
+const char txt_fm_posizione[] = "VALORE INIZIALE POSIZIONE FUORI MINIMO (DEFAULT +/-)";
+const char txt_ins_msec_20_120[] = "IMMETTERE UN VALORE [20 - 120 msec]";
+
+const char txt_titolo_sbananata[] = "CONFIGURAZIONE MASSIMA POTENZA";
+const char txt_sb_sonda[] = "RIFERIMENTO SONDA LAMBDA, A MASSIMA POTENZA";
+const char txt_sb_tps[] = "VALORE TPS PER LA CONDIZIONE DI MASSIMA POTENZA";
+const char txt_sb_giri[] = "GIRI PER LA CONDIZIONE DI MASSIMA POTENZA";
+const char txt_sb_anello_aperto[] = "POSIZIONE ATTUATORE IN ANELLO APERTO";
+
+const char txt_titolo_altre[] = "ALTRE CONFIGURAZIONI";
+const char txt_al_apertura[] = "PASSI DI APERTURA CON TPS APPENA FUORI DAL MINIMO";
+const char txt_al_economia[] = "PASSI SOTTO IL DEFAULT CON TPS APPENA FUORI DAL MINIMO (ECONOMY)";
+const char txt_al_sonda_fredda[] = "POSIZIONE ATTUATORE CON SONDA LAMBDA FREDDA (DEFAULT +/-)";
+
+// Software setup and password.
+const char* const txt_conf_software[5] = {
+    "CONFIGURAZIONE MINIMO", "CONFIGURAZIONE CROCIERA", "CONFIGURAZIONE MASSIMA POTENZA",
+    "ALTRE CONFIGURAZIONI", "CAMBIA PASSWORD",
+};
+const char txt_menu_software[] = "MENU DI CONFIGURAZIONE SOFTWARE";
+const char txt_inserisci_password[] = "INSERISCI LA PASSWORD";
+const char txt_password_attuale[] = "INSERISCI LA PASSWORD ATTUALE";
+const char txt_nuova_password[] = "INSERISCI LA NUOVA PASSWORD";
+const char txt_conferma_password[] = "CONFERMA LA NUOVA PASSWORD";
+const char txt_password_errata[] = "ERRORE: PASSWORD NON CORRETTTA";
+const char txt_password_negata[] = "ERRORE: IMPOSSIBILE CAMBIARE PASSWORD";

@@ -61,3 +61,57 @@ extern const char txt_sovrascrivi[];        // "THE FILE IS OLREADY EXISTING, OV
 extern const char txt_accesso_negato[];     // "FILE ACCESS DENIED"
 extern const char txt_cancella_file[];      // "DO YOU WANT TO ERASE THE FILE? [Y/N]"
 extern const char txt_cancella_impossibile[];  // "FILE ERASION IMPOSSIBLE"
+
+// Regulation screens (idle, cruising, W.O.T., other configuration): shared texts.
+extern const char txt_reg_off[];            // "OFF" shown for a function that is off
+extern const char txt_reg_msec[];           // " msec"
+extern const char txt_ins_volt_05[];        // "INSERT A VALUE [> 0.5 V]"
+extern const char txt_ins_offset[];         // "INSERT A VALUE [-100 - +100]"
+extern const char txt_ins_0_10[];           // "INSERT A VALUE [0 - 10]"
+extern const char txt_apertura_max_default[];  // "MAX ACTUATOR OPENING BEYOND THE DEFAULT VALUE"
+extern const char txt_apertura_min_default[];  // "MIN ACTUATOR OPENING UNDER THE DEFAULT VALUE"
+extern const char txt_passi_primo_magro[];  // "ENRICHING STEPS AT FIRST LEAN CONDITION"
+
+// Idle setup.
+extern const char txt_titolo_minimo[];      // "IDLE SETUP"
+extern const char txt_min_sonda[];          // "OXIGEN SENSOR REFERENCE, AT IDLE"
+extern const char txt_min_arricchimento[];  // "TIME BETWEEN TWO ENRICHING STEPS, AT IDLE"
+extern const char txt_min_smagrimento[];    // "TIME BETWEEN TWO LEANING STEPS, AT IDLE"
+extern const char txt_min_posizione[];      // "STARTING VALUE FOR IDLE POSITION (DEFAULT +/-)"
+extern const char txt_min_tps_fisso[];      // "FIXED TPS VALUE AT IDLE"
+extern const char txt_min_isteresi_tps[];   // "HYSTERESIS FOR TPS IDLE VALUE"
+extern const char txt_min_isteresi_bosch[]; // "HYSTERESIS FOR BOSCH SINGLE POINT"
+extern const char txt_ins_msec_40_120[];    // "INSERT A VALUE [40 - 120 msec]"
+extern const char txt_ins_volt_0_05[];      // "INSERT A VALUE [0 - 0.5 V]"
+extern const char txt_ins_volt_0_25[];      // "INSERT A VALUE [0 - 2.5 V]"
+
+// Cruising setup.
+extern const char txt_titolo_fuori_minimo[];  // "CRUISING SETUP"
+extern const char txt_fm_sonda[];           // "OXIGEN SENSOR VALUE AT CRUISE"
+extern const char txt_fm_arricchimento[];   // "TIME BETWEEN TWO ENRICHING STEPS, AT CRUISE"
+extern const char txt_fm_smagrimento[];     // "TIME BETWEEN TWO LEANING STEPS, AT CRUISE"
+extern const char txt_fm_posizione[];       // "OUT-OF-IDLE POSITION STARTING VALUE (DEFAULT +/-)"
+extern const char txt_ins_msec_20_120[];    // "INSERT A VALUE [20 - 120 msec]"
+
+// W.O.T. setup.
+extern const char txt_titolo_sbananata[];   // "W.O.T. SETUP"
+extern const char txt_sb_sonda[];           // "OXIGEN SENSOR REFERENCE, AT W.O.T."
+extern const char txt_sb_tps[];             // "TPS VALUE FOR W.O.T. CONDITION"
+extern const char txt_sb_giri[];            // "RPM VALUE FOR W.O.T. CONDITION"
+extern const char txt_sb_anello_aperto[];   // "ACTUATOR POSITION DURING OPEN LOOP CONDITION"
+
+// Other configuration.
+extern const char txt_titolo_altre[];       // "OTHER CONFIGURATION"
+extern const char txt_al_apertura[];        // "OPENING STEPS AT TPS JUST-OUT-OF-IDLE CONDITION"
+extern const char txt_al_economia[];   // "UNDER-DEFAULT STEPS AT TPS JUST OUT-OF-IDLE CONDITION (ECONOMY)"
+extern const char txt_al_sonda_fredda[];  // "ACTUATOR POSITION DURING COLD-O2 SENSOR CONDITION (DEFAULT +/-)"
+
+// Software setup and password.
+extern const char* const txt_conf_software[5];  // "IDLE SETUP" ... "PASSWORD MODIFY"
+extern const char txt_menu_software[];      // "SOFTWARE SETUP MENU"
+extern const char txt_inserisci_password[];  // "INSERT THE PASSWORD"
+extern const char txt_password_attuale[];   // "PASSWORD"
+extern const char txt_nuova_password[];     // "NEW PASSWORD"
+extern const char txt_conferma_password[];  // "CONFIRM NEW PASSWORD"
+extern const char txt_password_errata[];    // "ERROR: INCORRECT PASSWORD"
+extern const char txt_password_negata[];    // "ERROR: PASSWORD MODIFY DENIED"

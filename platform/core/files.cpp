@@ -10,6 +10,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <algorithm>
+#include <string>
+#include <vector>
 
 int file_create_new(const char* name, int* exists) {
     if (exists) *exists = 0;
@@ -143,4 +146,95 @@ int file_rename(const char* from, const char* to) {
 int file_is_regular(const char* name) {
     struct stat sb;
     return name && *name && ::stat(name, &sb) == 0 && S_ISREG(sb.st_mode) ? 1 : 0;
+}
+
+// ---- DOS text files (the password file) ----
+
+namespace {
+
+int text_fault = TEXT_FAULT_NONE;
+int text_fault_bytes = 0;
+
+// Writes all of data, going on after interruptions. A simulated full disk stores the bytes the
+// test allows and then fails as a real one would.
+bool write_all(int fd, const uint8_t* data, size_t n, int fault, int fault_bytes) {
+    size_t limit = n;
+    if (fault == TEXT_FAULT_WRITE)
+        limit = std::min(n, static_cast<size_t>(fault_bytes < 0 ? 0 : fault_bytes));
+    size_t done = 0;
+    while (done < limit) {
+        ssize_t w = ::write(fd, data + done, limit - done);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        done += static_cast<size_t>(w);
+    }
+    if (fault == TEXT_FAULT_WRITE) {
+        errno = ENOSPC;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int text_file_read(const char* name, uint8_t* buf, int size, int* n) {
+    if (n) *n = 0;
+    if (!name || !*name || !buf || size < 0 || !n) return 1;
+    FILE* f = std::fopen(name, "rb");
+    if (!f) return 1;
+    int c;
+    while (*n < size && (c = std::fgetc(f)) != EOF) {
+        if (c == 0x1A) break;  // end of a DOS text file
+        if (c == 0x0D) continue;
+        buf[(*n)++] = static_cast<uint8_t>(c);
+    }
+    bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    return failed ? 1 : 0;
+}
+
+int text_file_replace(const char* name, const uint8_t* data, int n) {
+    const int fault = text_fault;
+    const int fault_bytes = text_fault_bytes;
+    text_fault = TEXT_FAULT_NONE;
+    if (!name || !*name || n < 0 || (n > 0 && !data) || std::strchr(name, '/')) return 1;
+
+    std::vector<uint8_t> out;
+    out.reserve(static_cast<size_t>(n) * 2);
+    for (int i = 0; i < n; i++) {
+        if (data[i] == 0x0A) out.push_back(0x0D);
+        out.push_back(data[i]);
+    }
+
+    // Beside the file, so that the rename stays within one directory. A leftover of an earlier
+    // run that ended half way is replaced; O_EXCL never follows a link planted there.
+    const std::string temp = std::string(".") + name + ".new";
+    if (fault == TEXT_FAULT_CREATE) return 1;
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST && ::unlink(temp.c_str()) == 0)
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return 1;
+
+    bool ok = write_all(fd, out.data(), out.size(), fault, fault_bytes);
+    if (ok) ok = fault != TEXT_FAULT_SYNC && ::fsync(fd) == 0;
+    int closed = ::close(fd);
+    if (ok) ok = fault != TEXT_FAULT_CLOSE && closed == 0;
+    if (ok) ok = fault != TEXT_FAULT_RENAME && ::rename(temp.c_str(), name) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return 1;
+    }
+    // The file is in place; syncing the directory only hastens the rename to the disk, and a
+    // failure there must not report the new file as not written.
+    int dir = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return 0;
+}
+
+void text_file_fault(int step, int after_bytes) {
+    text_fault = step;
+    text_fault_bytes = after_bytes;
 }

@@ -124,4 +124,59 @@ TEST_F(TextsFit, FileManagementTextsStayInTheirFramesAndWindow) {
         ExpectWithin(draw(DEFAULT_FONT, 1, LEFT_TEXT, TOP_TEXT, 100, 240, s), 0, 639, s);
 }
 
+// Regulation screens: titles at the top, setting names on their one or two caption lines, hints
+// and values on the stored line, all inside the frame.
+TEST_F(TextsFit, RegulationScreenTextsStayInsideTheFrame) {
+    for (const char* s : {txt_titolo_minimo, txt_titolo_fuori_minimo, txt_titolo_sbananata,
+                          txt_titolo_altre}) {
+        const Box b = draw(COMPLEX_FONT, 2, CENTER_TEXT, CENTER_TEXT, 319, 30, s);
+        ExpectWithin(b, 0, 639, s);
+        EXPECT_GT(b.top, 0) << s;
+    }
+    for (const char* s :
+         {txt_min_sonda, txt_min_arricchimento, txt_min_smagrimento, txt_apertura_max_default,
+          txt_apertura_min_default, txt_min_posizione, txt_min_tps_fisso, txt_min_isteresi_tps,
+          txt_min_isteresi_bosch, txt_fm_sonda, txt_fm_arricchimento, txt_fm_smagrimento,
+          txt_passi_primo_magro, txt_fm_posizione, txt_sb_sonda, txt_sb_tps, txt_sb_giri,
+          txt_sb_anello_aperto, txt_al_apertura, txt_al_economia, txt_al_sonda_fredda}) {
+        cleardevice();
+        settextstyle(COMPLEX_FONT, HORIZ_DIR, 2);
+        settextjustify(CENTER_TEXT, CENTER_TEXT);
+        StampaStringa(s);
+        const Box b = lit_box();
+        ExpectWithin(b, 0, 639, s);
+        EXPECT_GT(b.top, 50) << OVI27_EDITION << ": \"" << s << "\"";  // below the title
+        EXPECT_LT(b.bottom, 192) << OVI27_EDITION << ": \"" << s << "\"";  // above the hint line
+    }
+    for (const char* s : {txt_ins_volt_05, txt_ins_offset, txt_ins_0_10, txt_ins_msec_40_120,
+                          txt_ins_volt_0_05, txt_ins_volt_0_25, txt_ins_msec_20_120,
+                          txt_valore_20_240, txt_reg_off}) {
+        const Box b = draw(TRIPLEX_SCR_FONT, 2, CENTER_TEXT, CENTER_TEXT, 319, 200, s);
+        ExpectWithin(b, 0, 639, s);
+    }
+}
+
+// Software setup: the menu items in their 51-character slots and inside the frame, the title in
+// its box, the prompts above the entry field, the error messages across the screen.
+TEST_F(TextsFit, SoftwareSetupTextsFit) {
+    for (int n = 0; n < 5; n++) {
+        const char* s = txt_conf_software[n];
+        EXPECT_LE(std::strlen(s), 50u) << OVI27_EDITION << ": \"" << s << "\"";
+        const Box b = draw(COMPLEX_FONT, 2, LEFT_TEXT, CENTER_TEXT, 40, 130 + 55 * n, s);
+        ExpectWithin(b, 0, 639, s);
+        EXPECT_LT(b.bottom, 130 + 55 * n + 27) << s;  // clear of the next item
+    }
+    const Box t = draw(COMPLEX_FONT, 2, CENTER_TEXT, TOP_TEXT, 319, 50, txt_menu_software);
+    ExpectWithin(t, 20, 619, txt_menu_software);
+    EXPECT_LT(t.bottom, 100);
+    for (const char* s : {txt_inserisci_password, txt_password_attuale, txt_nuova_password,
+                          txt_conferma_password}) {
+        const Box b = draw(COMPLEX_FONT, 2, CENTER_TEXT, CENTER_TEXT, 319, 239 - 40, s);
+        ExpectWithin(b, 0, 639, s);
+        EXPECT_LT(b.bottom, 239 - 8) << s;  // above the entry field
+    }
+    for (const char* s : {txt_password_errata, txt_password_negata})
+        ExpectWithin(draw(DEFAULT_FONT, 1, CENTER_TEXT, CENTER_TEXT, 319, 239 - 16, s), 0, 639, s);
+}
+
 }  // namespace

@@ -1,0 +1,78 @@
+// The other configuration: the actuator's opening and under-default steps when the TPS leaves
+// idle, and its position while the oxygen sensor is cold.
+#include "ovi27/ovi27.h"
+#include "ovi27/regolazione.h"
+#include "ovi27/settaggi.h"
+#include "texts/texts.h"
+
+// Reads at entry, in this order. Copy 3 is the sign byte of setting 2.
+static const LetturaSettaggio letture_altre[] = {
+    {7, 184, 0}, {7, 185, 1}, {7, 221, 2},
+};
+
+static const Regolazione altre[] = {
+    // 255 is off, so a typed value stops at 254.
+    {txt_al_apertura, txt_inserisci_valore, 0, CODIFICA_CONTEGGIO, 255, NESSUN_OFF, 0, 0, 1},
+    {txt_al_economia, txt_inserisci_valore, 1, CODIFICA_CONTEGGIO, NESSUN_OFF, NESSUN_OFF, 0, 0, 0},
+    // No OFF code: 127 is shown as a number like any other byte.
+    {txt_al_sonda_fredda, txt_ins_offset, 2, CODIFICA_OFFSET, NESSUN_OFF, NESSUN_OFF, 3, 0, 0},
+};
+
+#define ULTIMO_ALTRE 2
+
+int16_t ConfiguraAltre(void)
+{
+    uint8_t buffer[25] = {0};
+    uint8_t esito;
+    int8_t disegna = 1;
+
+    esito = LeggiSettaggi(letture_altre, sizeof letture_altre / sizeof letture_altre[0], buffer);
+    if (esito) return esito;
+    buffer[3] = SegnoOffset(buffer[2]);
+
+    cont_settaggio = 0;
+    for (;;) {
+        if (disegna) DisegnaAltre(cont_settaggio, buffer, 0);
+        disegna = 1;
+        switch (TastoPagina(ULTIMO_ALTRE)) {
+        case PAGINA_FERMA:
+            disegna = 0;
+            break;
+        case PAGINA_MODIFICA:
+            if (DisegnaAltre(cont_settaggio, buffer, 1)) return 1;
+            break;
+        case PAGINA_ESCI:
+            return 27;
+        default:
+            break;
+        }
+    }
+}
+
+uint8_t DisegnaAltre(uint8_t settaggio, uint8_t* buffer, int8_t inserimento)
+{
+    float v = 0;
+    uint8_t esito;
+
+    if (settaggio > ULTIMO_ALTRE) return 0;
+    esito = DisegnaRegolazione(txt_titolo_altre, &altre[settaggio], buffer, inserimento, &v);
+    if (esito == REG_NIENTE) return 0;
+
+    switch (settaggio) {
+    case 0:
+        if (esito == REG_VALORE) buffer[0] = ByteLimitato(v, 0, 254);
+        if (ScriviPar(184, buffer[0])) return 1;
+        break;
+    case 1:
+        if (esito == REG_VUOTO) return 0;
+        buffer[1] = ByteLimitato(v, 0, 255);
+        if (ScriviPar(185, buffer[1])) return 1;
+        break;
+    case 2:
+        // Leaving the entry without a value writes the byte held again.
+        if (esito == REG_VALORE) buffer[2] = ByteOffset(v, buffer[3]);
+        if (ScriviPar(221, buffer[2])) return 1;
+        break;
+    }
+    return 0;
+}

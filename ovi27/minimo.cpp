@@ -1,0 +1,133 @@
+// The idle setup: the oxygen reference, step times, actuator travel and starting position, fixed
+// TPS value and the two hysteresis values of the unit's regulation at idle.
+#include "ovi27/ovi27.h"
+#include "ovi27/regolazione.h"
+#include "ovi27/settaggi.h"
+#include "texts/texts.h"
+
+// Reads at entry, in this order. Copy 9 is the sign byte of setting 5, copy 19 Par 194 as read.
+static const LetturaSettaggio letture_minimo[] = {
+    {7, 195, 0}, {7, 174, 1}, {7, 175, 2}, {7, 206, 3}, {7, 207, 4},
+    {7, 182, 5}, {4, 13, 6},  {7, 190, 7}, {7, 189, 8}, {7, 194, 19},
+};
+
+static const Regolazione minimo[] = {
+    {txt_min_sonda, txt_ins_volt_05, 0, CODIFICA_VOLT, NESSUN_OFF, NESSUN_OFF, 0, 1, 0},
+    {txt_min_arricchimento, txt_ins_msec_40_120, 1, CODIFICA_MSEC, NESSUN_OFF, NESSUN_OFF, 0, 0, 0},
+    {txt_min_smagrimento, txt_ins_msec_40_120, 2, CODIFICA_MSEC, NESSUN_OFF, NESSUN_OFF, 0, 0, 0},
+    {txt_apertura_max_default, txt_inserisci_valore, 3, CODIFICA_CONTEGGIO, NESSUN_OFF, NESSUN_OFF,
+     0, 0, 0},
+    {txt_apertura_min_default, txt_inserisci_valore, 4, CODIFICA_CONTEGGIO, NESSUN_OFF, NESSUN_OFF,
+     0, 0, 0},
+    {txt_min_posizione, txt_ins_offset, 5, CODIFICA_OFFSET, 127, NESSUN_OFF, 9, 0, 1},
+    // The fixed TPS value is off as 0 (Cfg 13 off) and as 255 (a typed value above 5 V, or an
+    // inverted sensor's off).
+    {txt_min_tps_fisso, txt_inserisci_valore, 6, CODIFICA_VOLT, 0, 255, 0, 1, 1},
+    {txt_min_isteresi_tps, txt_ins_volt_0_05, 7, CODIFICA_VOLT, NESSUN_OFF, NESSUN_OFF, 0, 1, 0},
+    {txt_min_isteresi_bosch, txt_ins_volt_0_25, 8, CODIFICA_VOLT, NESSUN_OFF, NESSUN_OFF, 0, 1, 0},
+};
+
+#define ULTIMO_MINIMO 8
+
+int16_t ConfiguraMinimo(void)
+{
+    uint8_t buffer[25] = {0};
+    uint8_t esito;
+    int8_t disegna = 1;
+
+    esito = LeggiSettaggi(letture_minimo, sizeof letture_minimo / sizeof letture_minimo[0], buffer);
+    if (esito) return esito;
+    buffer[9] = SegnoOffset(buffer[5]);
+    buffer[6] = TpsFissoDaUnita(buffer[6], buffer[7], tipo_tps);
+
+    cont_settaggio = 0;
+    for (;;) {
+        if (disegna) DisegnaMinimo(cont_settaggio, buffer, 0);
+        disegna = 1;
+        switch (TastoPagina(ULTIMO_MINIMO)) {
+        case PAGINA_FERMA:
+            disegna = 0;
+            break;
+        case PAGINA_MODIFICA:
+            if (DisegnaMinimo(cont_settaggio, buffer, 1)) return 1;
+            break;
+        case PAGINA_ESCI:
+            return 27;
+        default:
+            break;
+        }
+    }
+}
+
+uint8_t DisegnaMinimo(uint8_t settaggio, uint8_t* buffer, int8_t inserimento)
+{
+    float v = 0;
+    uint8_t b;
+    uint8_t vecchio;
+    uint8_t r;
+    uint8_t esito;
+
+    if (settaggio > ULTIMO_MINIMO) return 0;
+    esito = DisegnaRegolazione(txt_titolo_minimo, &minimo[settaggio], buffer, inserimento, &v);
+    if (esito == REG_NIENTE || esito == REG_VUOTO) return 0;
+
+    switch (settaggio) {
+    case 0:
+        // The oxygen reference also raises Par 194 when the byte read at entry is below it.
+        b = ByteVolt(v, 26, 255);
+        buffer[0] = b;
+        if (Programmazione(1) || ScriviPar(195, b) ||
+            (buffer[19] < b && ScriviPar(194, SommaLimitata(b, 2))) || Programmazione(0))
+            return 1;
+        break;
+    case 1:
+    case 2:
+        b = ByteLimitato(v, 40, 120);
+        buffer[settaggio] = b;
+        if (ScriviPar(settaggio == 1 ? 174 : 175, b)) return 1;
+        break;
+    case 3:
+    case 4:
+        b = ByteLimitato(v, 0, 255);
+        buffer[settaggio] = b;
+        if (ScriviPar(settaggio == 3 ? 206 : 207, b)) return 1;
+        break;
+    case 5:
+        if (esito == REG_VALORE) buffer[5] = ByteOffset(v, buffer[9]);
+        if (ScriviPar(182, buffer[5])) return 1;
+        break;
+    case 6:
+        // Typed in volts without rounding; above 5 V the fixed value goes off. Off is 0 in Cfg 13.
+        b = 0;
+        if (esito == REG_VALORE) {
+            float t = v * 256.0f / 5.0f;
+            if (t > 255) {
+                buffer[6] = 255;
+            } else {
+                buffer[6] = (uint8_t)t;
+                b = TpsFissoPerUnita(buffer[6], buffer[7], tipo_tps);
+            }
+        }
+        if (ScriviCfg(13, b)) return 1;
+        break;
+    case 7:
+        // A raised TPS hysteresis raises Par 191 by as much, read and written back inside the
+        // same programming-mode bracket.
+        vecchio = buffer[7];
+        b = ByteVolt(v, 0, 25);
+        buffer[7] = b;
+        r = 0;
+        if (Programmazione(1) || ScriviPar(190, b) ||
+            (b > vecchio && (LeggiPar(191, &r) || ScriviPar(191, SommaLimitata(r, b - vecchio)))) ||
+            Programmazione(0))
+            return 1;
+        break;
+    case 8:
+        // isteresi_bosch keeps the value read at start-up.
+        b = ByteVolt(v, 0, 128);
+        buffer[8] = b;
+        if (ScriviPar(189, b)) return 1;
+        break;
+    }
+    return 0;
+}
