@@ -25,6 +25,7 @@ int16_t ConfiguraAltre(void)
     uint8_t buffer[25] = {0};
     uint8_t esito;
     int8_t disegna = 1;
+    uint8_t pagina;
 
     esito = LeggiSettaggi(letture_altre, sizeof letture_altre / sizeof letture_altre[0], buffer);
     if (esito) return esito;
@@ -33,19 +34,10 @@ int16_t ConfiguraAltre(void)
     cont_settaggio = 0;
     for (;;) {
         if (disegna) DisegnaAltre(cont_settaggio, buffer, 0);
-        disegna = 1;
-        switch (TastoPagina(ULTIMO_ALTRE)) {
-        case PAGINA_FERMA:
-            disegna = 0;
-            break;
-        case PAGINA_MODIFICA:
-            if (DisegnaAltre(cont_settaggio, buffer, 1)) return 1;
-            break;
-        case PAGINA_ESCI:
-            return 27;
-        default:
-            break;
-        }
+        pagina = TastoPagina(ULTIMO_ALTRE);
+        if (pagina == PAGINA_ESCI) return 27;
+        if (pagina == PAGINA_MODIFICA && DisegnaAltre(cont_settaggio, buffer, 1)) return 1;
+        disegna = pagina != PAGINA_FERMA;
     }
 }
 

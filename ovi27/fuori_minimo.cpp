@@ -30,6 +30,7 @@ int16_t ConfiguraFuoriMinimo(void)
     uint8_t buffer[25] = {0};
     uint8_t esito;
     int8_t disegna = 1;
+    uint8_t pagina;
 
     esito = LeggiSettaggi(letture_fuori_minimo,
                           sizeof letture_fuori_minimo / sizeof letture_fuori_minimo[0], buffer);
@@ -39,19 +40,10 @@ int16_t ConfiguraFuoriMinimo(void)
     cont_settaggio = 0;
     for (;;) {
         if (disegna) DisegnaFuoriMinimo(cont_settaggio, buffer, 0);
-        disegna = 1;
-        switch (TastoPagina(ULTIMO_FUORI_MINIMO)) {
-        case PAGINA_FERMA:
-            disegna = 0;
-            break;
-        case PAGINA_MODIFICA:
-            if (DisegnaFuoriMinimo(cont_settaggio, buffer, 1)) return 1;
-            break;
-        case PAGINA_ESCI:
-            return 27;
-        default:
-            break;
-        }
+        pagina = TastoPagina(ULTIMO_FUORI_MINIMO);
+        if (pagina == PAGINA_ESCI) return 27;
+        if (pagina == PAGINA_MODIFICA && DisegnaFuoriMinimo(cont_settaggio, buffer, 1)) return 1;
+        disegna = pagina != PAGINA_FERMA;
     }
 }
 

@@ -34,6 +34,7 @@ int16_t ConfiguraMinimo(void)
     uint8_t buffer[25] = {0};
     uint8_t esito;
     int8_t disegna = 1;
+    uint8_t pagina;
 
     esito = LeggiSettaggi(letture_minimo, sizeof letture_minimo / sizeof letture_minimo[0], buffer);
     if (esito) return esito;
@@ -43,19 +44,10 @@ int16_t ConfiguraMinimo(void)
     cont_settaggio = 0;
     for (;;) {
         if (disegna) DisegnaMinimo(cont_settaggio, buffer, 0);
-        disegna = 1;
-        switch (TastoPagina(ULTIMO_MINIMO)) {
-        case PAGINA_FERMA:
-            disegna = 0;
-            break;
-        case PAGINA_MODIFICA:
-            if (DisegnaMinimo(cont_settaggio, buffer, 1)) return 1;
-            break;
-        case PAGINA_ESCI:
-            return 27;
-        default:
-            break;
-        }
+        pagina = TastoPagina(ULTIMO_MINIMO);
+        if (pagina == PAGINA_ESCI) return 27;
+        if (pagina == PAGINA_MODIFICA && DisegnaMinimo(cont_settaggio, buffer, 1)) return 1;
+        disegna = pagina != PAGINA_FERMA;
     }
 }
 

@@ -25,6 +25,7 @@ int16_t ConfiguraSbananata(void)
     uint8_t buffer[25] = {0};
     uint8_t esito;
     int8_t disegna = 1;
+    uint8_t pagina;
 
     esito = LeggiSettaggi(letture_sbananata,
                           sizeof letture_sbananata / sizeof letture_sbananata[0], buffer);
@@ -35,19 +36,10 @@ int16_t ConfiguraSbananata(void)
     cont_settaggio = 0;
     for (;;) {
         if (disegna) DisegnaSbananata(cont_settaggio, buffer, 0);
-        disegna = 1;
-        switch (TastoPagina(ULTIMO_SBANANATA)) {
-        case PAGINA_FERMA:
-            disegna = 0;
-            break;
-        case PAGINA_MODIFICA:
-            if (DisegnaSbananata(cont_settaggio, buffer, 1)) return 1;
-            break;
-        case PAGINA_ESCI:
-            return 27;
-        default:
-            break;
-        }
+        pagina = TastoPagina(ULTIMO_SBANANATA);
+        if (pagina == PAGINA_ESCI) return 27;
+        if (pagina == PAGINA_MODIFICA && DisegnaSbananata(cont_settaggio, buffer, 1)) return 1;
+        disegna = pagina != PAGINA_FERMA;
     }
 }
 
