@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "comuni/headers/comuni.h"
 #include "ovi27/ovi27.h"
 #include "ovi27_config.h"
 #include "platform/console.h"
@@ -122,7 +123,7 @@ static void ErrorePassword(const char* messaggio)
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
     settextjustify(CENTER_TEXT, CENTER_TEXT);
     outtextxy(maxx / 2, maxy / 2 - 16, messaggio);
-    getch();
+    PrendiTasto();  // an extended key is taken whole: its scan code must not reach the menu
 }
 
 int16_t ChiediPassword(const char* s, int8_t tipo, int8_t n_car)

@@ -145,6 +145,15 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"EscAfterRightPassword", "mobre\x1b", 10, 1, 5, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(Prompt, ExtendedKeyDismissesTheErrorScreenWhole)
+{
+    // PgDn is 0 then 'Q': left behind, the scan code would leave the menu that comes next.
+    headless::keys(std::string("x\r\0Q", 4));
+    EXPECT_EQ(ChiediPassword("INSERT THE PASSWORD", 0, 10), 1);
+    EXPECT_NE(drawn("ERROR: INCORRECT PASSWORD"), nullptr);
+    EXPECT_EQ(headless::keys_left(), 0u);
+}
+
 TEST_F(Prompt, SpacesAndPunctuationArePasswordCharacters)
 {
     strcpy(lippa, " a.b!");
