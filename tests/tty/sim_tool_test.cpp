@@ -111,6 +111,7 @@ TEST(SimTool, LeavesARealFileAlone) {
 }
 
 struct Answer {
+    const char* name;
     std::vector<std::string> options;
     Bytes request;
     std::vector<Bytes> replies;  // to the same request sent again and again
@@ -131,14 +132,19 @@ TEST_P(SimToolAnswers, RequestAnswered) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SimToolAnswers,
-    ::testing::Values(Answer{{}, {0x0A, 0x0A}, {{0x82}}},
-                      Answer{{}, {0x02, 0x02}, {{0x82, 0x03, 0x85}}},
-                      Answer{{"--hw-version", "0x12"}, {0x02, 0x02}, {{0x82, 0x12, 0x94}}},
-                      Answer{{"--customer-code", "90"}, {0x01, 0x01}, {{90, 90}}},
-                      Answer{{"--busy", "2"}, {0x09, 0x09}, {{0x7C, 0x7C}, {0x7C, 0x7C}, {0x82, 0x82}}},
-                      Answer{{"--busy", "1:0x02"}, {0x09, 0x09}, {{0x82, 0x82}}},
-                      Answer{{"--bad-checksum", "1"}, {0x02, 0x02}, {{0x82, 0x03, 0x86}, {0x82, 0x03, 0x85}}},
-                      Answer{{"--silent-after", "1"}, {0x02, 0x02}, {{0x82, 0x03, 0x85}, {}, {}}}));
+    ::testing::Values(
+        Answer{"Probe", {}, {0x0A, 0x0A}, {{0x82}}},
+        Answer{"HardwareVersion", {}, {0x02, 0x02}, {{0x82, 0x03, 0x85}}},
+        Answer{"HardwareVersionSet", {"--hw-version", "0x12"}, {0x02, 0x02}, {{0x82, 0x12, 0x94}}},
+        Answer{"CustomerCodeSet", {"--customer-code", "90"}, {0x01, 0x01}, {{90, 90}}},
+        Answer{"BusyTwiceThenDone", {"--busy", "2"}, {0x09, 0x09},
+               {{0x7C, 0x7C}, {0x7C, 0x7C}, {0x82, 0x82}}},
+        Answer{"BusyForAnotherCommandOnly", {"--busy", "1:0x02"}, {0x09, 0x09}, {{0x82, 0x82}}},
+        Answer{"BadChecksumOnce", {"--bad-checksum", "1"}, {0x02, 0x02},
+               {{0x82, 0x03, 0x86}, {0x82, 0x03, 0x85}}},
+        Answer{"SilentAfterOneExchange", {"--silent-after", "1"}, {0x02, 0x02},
+               {{0x82, 0x03, 0x85}, {}, {}}}),
+    [](const ::testing::TestParamInfo<Answer>& info) { return std::string(info.param.name); });
 
 // One byte takes 10 bits at 4800 baud on a real line: a 2-byte request, the turnaround and a
 // 3-byte reply cannot be over in less than 5 byte times plus the turnaround.

@@ -208,7 +208,15 @@ TEST_P(TtyMissingFirst, UnitFoundOnSecondPortWithoutWaiting) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TtyMissingFirst,
                          ::testing::Values(FirstDevice::missing, FirstDevice::regular_file,
-                                           FirstDevice::dangling_link));
+                                           FirstDevice::dangling_link),
+                         [](const ::testing::TestParamInfo<FirstDevice>& info) -> std::string {
+                             switch (info.param) {
+                             case FirstDevice::missing: return "Missing";
+                             case FirstDevice::regular_file: return "RegularFile";
+                             case FirstDevice::dangling_link: return "DanglingLink";
+                             }
+                             return "Unknown";
+                         });
 
 TEST_F(TtyDriver, HangUpInTheMiddleOfAReplyStopsTheBytesWithoutSpinning) {
     // At 600 baud the live-data reply takes 150 ms on the line: plenty of time to cut it.
