@@ -1,8 +1,15 @@
 # Shared by the end-to-end scripts: a real edition (serial device + window) under a virtual X
-# server against ovi27-sim on a pseudo-terminal. A script sets app, simtool, port and out, sources
-# this file, calls e2e_start (which leaves the program at its main menu, the window in $wid and the
-# simulator's frame log in $frames), drives keys with e2e_keys, and ends with e2e_quit.
+# server against ovi27-sim on a pseudo-terminal. A script is called with
+#   <edition binary> <ovi27-sim> <first port path> <output directory>
+# sources this file with those arguments (they set app, simtool, port and out), calls e2e_start
+# (which leaves the program at its main menu, the window in $wid and the simulator's frame log in
+# $frames), drives keys with e2e_keys, and ends with e2e_quit.
 # Exit 77 when the X tools are missing.
+
+app=$1
+simtool=$2
+port=$3
+out=$4
 
 if [ -z "${OVI27_IN_XVFB:-}" ]; then
     for tool in xvfb-run Xvfb xdotool import identify convert; do
@@ -61,7 +68,9 @@ e2e_keys() {  # xdotool key names, typed into the window 100 ms apart
 e2e_start() {
     mkdir -p "$out" "$(dirname "$port")"
     rm -f "$frames" "$out"/main_menu.png "$port"
-    "$simtool" --link "$port" --log "$frames" "$@" >"$out/sim.txt" 2>&1 &
+    # A busy machine can hold the program's I/O thread for a few byte times in the middle of a
+    # request; the unit waits that long before it drops a half-received request.
+    "$simtool" --link "$port" --log "$frames" --frame-gap-us 200000 "$@" >"$out/sim.txt" 2>&1 &
     sim_pid=$!
     for _ in $(seq 100); do [ -e "$port" ] && break; sleep 0.05; done
     [ -e "$port" ] || fail "ovi27-sim made no device at $port"

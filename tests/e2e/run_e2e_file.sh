@@ -7,11 +7,7 @@
 # Usage: run_e2e_file.sh <edition binary> <ovi27-sim> <first port path> <output directory>.
 # Exit 77 when the X tools are missing.
 set -u
-app=$1
-simtool=$2
-port=$3
-out=$4
-. "$(dirname "$0")/e2e_lib.sh"
+. "$(dirname "$0")/e2e_lib.sh" "$@"
 
 file=$out/car_1.ovi
 rm -f "$out"/*.ovi "$out"/.ovi27-*

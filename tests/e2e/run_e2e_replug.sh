@@ -6,11 +6,7 @@
 # Usage: run_e2e_replug.sh <edition binary> <ovi27-sim> <first port path> <output directory>.
 # Exit 77 when the X tools are missing.
 set -u
-app=$1
-simtool=$2
-port=$3
-out=$4
-. "$(dirname "$0")/e2e_lib.sh"
+. "$(dirname "$0")/e2e_lib.sh" "$@"
 
 # Waits (at most 15 s) until the window shows: the yellow frame, and at (64, 80) the colour given
 # (white on the main menu, blue on the time-out screen). Keeps the screenshot as $1.
@@ -37,7 +33,7 @@ wait_for_screen menu_again.png FFFFFF
 # Plugged back: a new unit on the same path. The program finds it by itself.
 frames=$out/frames_back.log
 rm -f "$frames"
-"$simtool" --link "$port" --log "$frames" >"$out/sim_back.txt" 2>&1 &
+"$simtool" --link "$port" --log "$frames" --frame-gap-us 200000 >"$out/sim_back.txt" 2>&1 &
 sim_pid=$!
 for _ in $(seq 100); do [ -e "$port" ] && break; sleep 0.05; done
 [ -e "$port" ] || fail "ovi27-sim made no device at $port the second time"

@@ -6,11 +6,7 @@
 # Usage: run_e2e_vettura.sh <edition binary> <ovi27-sim> <first port path> <output directory>.
 # Exit 77 when the X tools are missing.
 set -u
-app=$1
-simtool=$2
-port=$3
-out=$4
-. "$(dirname "$0")/e2e_lib.sh"
+. "$(dirname "$0")/e2e_lib.sh" "$@"
 
 # The entry reads: ignition type, changeover rpm, changeover type, level sensor, TPS type, oxygen
 # sensor, emulation, max and min opening, cut-off, its rpm and position, driving condition.
