@@ -10,6 +10,7 @@
 
 #include "comuni/headers/comuni.h"
 #include "library/seriale.h"
+#include "platform/graphics.h"
 #include "platform/headless/headless.h"
 #include "platform/simuart/simuart.h"
 #include "sim/sim.h"
@@ -62,5 +63,16 @@ protected:
     {
         ASSERT_EQ(ApriComeAllAvvio(), 0);
         unit->clear_log();
+    }
+    // The port opened and graphics started as start-up leaves them: VGA high resolution, the
+    // blue background, the screen cleared.
+    void open_port_and_graphics()
+    {
+        open_port();
+        int gd = VGA, gm = VGAHI;
+        initgraph(&gd, &gm, "");
+        ASSERT_EQ(graphresult(), grOk) << "fonts or display missing";
+        setbkcolor(BLUE);
+        cleardevice();
     }
 };

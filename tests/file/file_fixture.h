@@ -80,12 +80,7 @@ protected:
     void SetUp() override
     {
         UnitOnPort::SetUp();
-        open_port();
-        int gd = VGA, gm = VGAHI;
-        initgraph(&gd, &gm, "");
-        ASSERT_EQ(graphresult(), grOk);
-        setbkcolor(BLUE);
-        cleardevice();
+        open_port_and_graphics();
         // The text style the main menu leaves.
         settextstyle(COMPLEX_FONT, HORIZ_DIR, 2);
         settextjustify(LEFT_TEXT, TOP_TEXT);

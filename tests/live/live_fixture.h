@@ -58,12 +58,7 @@ protected:
     void Open()
     {
         UnitOnPort::SetUp();
-        open_port();
-        int gd = VGA, gm = VGAHI;
-        initgraph(&gd, &gm, "");
-        ASSERT_EQ(graphresult(), grOk);
-        setbkcolor(BLUE);
-        cleardevice();
+        open_port_and_graphics();
 
         unit->set_cfg(4, 0);     // ignition: 4 cylinders
         unit->set_cfg(3, 0);     // TPS type

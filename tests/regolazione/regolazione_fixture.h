@@ -94,12 +94,7 @@ protected:
     void SetUp() override
     {
         UnitOnPort::SetUp();
-        open_port();
-        int gd = VGA, gm = VGAHI;
-        initgraph(&gd, &gm, "");
-        ASSERT_EQ(graphresult(), grOk);
-        setbkcolor(BLUE);
-        cleardevice();
+        open_port_and_graphics();
         headless::clear_logs();
         tipo_tps = 0;
         tipo_accensione = 0;

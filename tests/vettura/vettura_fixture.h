@@ -20,6 +20,7 @@
 #include "platform/simuart/simuart.h"
 #include "sim/sim.h"
 #include "tests/link/scenario.h"
+#include "tests/unit_on_port.h"
 #include "texts/texts.h"
 
 namespace vettura_test {
@@ -56,31 +57,12 @@ inline std::string Par(uint8_t a, uint8_t v) { return Frame({8, a, v}); }
 inline std::string ReadPar(uint8_t a) { return Frame({7, a}); }
 inline const std::string kOn = "0C 01 0D", kOff = "0C 00 0C";
 
-class VetturaTest : public ::testing::Test {
+class VetturaTest : public scenario::UnitOnPort {
 protected:
-    std::unique_ptr<sim::Unit> unit;
-
     void SetUp() override
     {
-        headless::reset();
-        unit = std::make_unique<sim::Unit>();
-        simuart_reset();
-        simuart_connect(unit.get(), 0);
-        ASSERT_EQ(InitBuf(25, 25), 0);
-        SetRcIntEnable();
-        SetTxIntEnable();
-        LunghezzaDati(8);
-        SetBaudRate(4800);
-        ASSERT_EQ(InitPorta(), 0);
-        int gd = VGA, gm = VGAHI;
-        initgraph(&gd, &gm, "");
-        ASSERT_EQ(graphresult(), grOk);
-        setbkcolor(BLUE);
-        cleardevice();
-        TrattieniTasti(0);
-        TimeOutSuTesto(0);
-        num_timeout = 0;
-        pressed = 0;
+        UnitOnPort::SetUp();
+        open_port_and_graphics();
         tipo_accensione = 0;
         tipo_tps = 0;
         cont_settaggio = 0;
@@ -97,9 +79,7 @@ protected:
             headless::write_png(scenario::output_path("vettura_" + name + ".png"));
         }
         closegraph();
-        EndComunication();
-        simuart_disconnect();
-        unit.reset();
+        UnitOnPort::TearDown();
     }
 
     // Queues keys one every kGapMs of the virtual clock (an extended key's two bytes together),
