@@ -190,7 +190,6 @@ void GestioneFile(void)
     int16_t maxx = (int16_t)getmaxx();
     int16_t maxy = (int16_t)getmaxy();
     const char* const* menu_file = txt_menu_file;
-    char aiuto[128];
     uint8_t tasto;
 
     cleardevice();
@@ -204,12 +203,7 @@ void GestioneFile(void)
     setcolor(WHITE);
     settextjustify(CENTER_TEXT, TOP_TEXT);
     outtextxy(maxx / 2, 20, txt_menu_gen[2]);
-    settextjustify(LEFT_TEXT, CENTER_TEXT);
-    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
-    // One line: the help, the up arrow, " or ", the down arrow of the 8 x 8 font.
-    snprintf(aiuto, sizeof aiuto, "%s\x18%s\x19%s", txt_file_aiuto, txt_file_oppure,
-             txt_file_cambio);
-    outtextxy(30, 470, aiuto);
+    DisegnaAiuto();
 
     do {
         tasto = (uint8_t)getch();

@@ -174,3 +174,17 @@ void ConvertiAnalogico(uint8_t value)
 
     snprintf(buffer_stringhe[0], sizeof buffer_stringhe[0], "%.2g V", (double)volt);
 }
+
+// The key-help line at the foot of the setup and file screens, in white 8 x 8 print. 0x18 and
+// 0x19 are the up and down arrows of that font.
+void DisegnaAiuto(void)
+{
+    char aiuto[160];
+
+    setcolor(WHITE);
+    settextjustify(LEFT_TEXT, CENTER_TEXT);
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    snprintf(aiuto, sizeof aiuto, "%s\x18%s\x19%s", txt_aiuto_settaggi, txt_aiuto_o,
+             txt_aiuto_cambia);
+    outtextxy(30, 470, aiuto);
+}

@@ -27,6 +27,8 @@ void restore_screen(void* buf[4]);
 extern char dato[8];
 // A refused key: a 50 ms tone of (key code as a signed byte) x 4 + 10 Hz.
 void Bip(uint8_t codice);
+// The key-help line at the foot of the setup and file screens.
+void DisegnaAiuto(void);
 extern char buffer_stringhe[6][51];
 extern uint8_t cont;
 uint8_t GestioneItem(uint8_t n_item, uint8_t punt_item, char (*buffer)[51], const char* title,

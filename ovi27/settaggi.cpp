@@ -41,17 +41,10 @@ void TestoRiga(uint8_t riga, int8_t si_memorizzata)
 void DisegnaSchermoSettaggio(const char* titolo, const char* nome, uint8_t n_righe,
                              int8_t memorizzata, int8_t barra, int8_t si_suggerimento)
 {
-    char aiuto[128];
     uint8_t i;
 
     cleardevice();
-    setcolor(WHITE);
-    settextjustify(LEFT_TEXT, CENTER_TEXT);
-    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
-    // 0x18 and 0x19 are the up and down arrows of the 8 x 8 font.
-    snprintf(aiuto, sizeof aiuto, "%s\x18%s\x19%s", txt_aiuto_settaggi, txt_aiuto_o,
-             txt_aiuto_cambia);
-    outtextxy(30, 470, aiuto);
+    DisegnaAiuto();
 
     settextjustify(CENTER_TEXT, CENTER_TEXT);
     settextstyle(COMPLEX_FONT, HORIZ_DIR, 2);

@@ -71,9 +71,6 @@ const char txt_premi_cancella[] = "PUSH <ENTER> TO ERASE";
 const char* const txt_menu_file[2] = {
     "1. SAVE CONFIGURATION TO FILE", "2. LOAD CONFIGURATION FROM FILE",
 };
-const char txt_file_aiuto[] = "<ESC> = exit   <ENTER> = option modify   ";
-const char txt_file_oppure[] = " or ";
-const char txt_file_cambio[] = " = option change";
 const char txt_nome_file[] = "INSERT FILE NAME: ";
 const char txt_sovrascrivi[] = "THE FILE IS OLREADY EXISTING, OVERWRITE?: [S/N]";
 const char txt_accesso_negato[] = "FILE ACCESS DENIED";

@@ -73,9 +73,6 @@ const char txt_premi_cancella[] = "appuyer <ENTER> pour \202ffacer";
 const char* const txt_menu_file[2] = {
     "1. sauvegarder la configuration sur file", "2. charger la configuration sur file",
 };
-const char txt_file_aiuto[] = "<ESC> = sortie   <ENTER> = modifie option   ";
-const char txt_file_oppure[] = " o ";
-const char txt_file_cambio[] = " = change option";
 const char txt_nome_file[] = "introduire le nom du file: ";
 const char txt_sovrascrivi[] = "le file existe deja, voulez-vous ecrire: [S/N]";
 const char txt_accesso_negato[] = "impossible d'acceder au file, acces refuse";

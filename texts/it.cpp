@@ -71,9 +71,6 @@ const char txt_premi_cancella[] = "PREMERE <ENTER> PER CANCELLARE";
 const char* const txt_menu_file[2] = {
     "1. SALVA CONFIGURAZIONE SU FILE", "2. CARICA CONFIGURAZIONE DA FILE",
 };
-const char txt_file_aiuto[] = "<ESC> = uscita   <ENTER> = modifica opzione   ";
-const char txt_file_oppure[] = " o ";
-const char txt_file_cambio[] = " = cambia opzione";
 const char txt_nome_file[] = "INSERISCI IL NOME DEL FILE: ";
 const char txt_sovrascrivi[] = "IL FILE ESISTE GIA', SOVRASCRIVERE?: [S/N]";
 const char txt_accesso_negato[] = "IMPOSSIBILE ACCEDERE AL FILE, ACCESSO NEGATO";

@@ -53,9 +53,6 @@ extern const char txt_premi_cancella[];     // "PUSH <ENTER> TO ERASE"
 
 // File management.
 extern const char* const txt_menu_file[2];  // "1. SAVE CONFIGURATION TO FILE", "2. LOAD ..."
-extern const char txt_file_aiuto[];         // "<ESC> = exit   <ENTER> = option modify   "
-extern const char txt_file_oppure[];        // " or "
-extern const char txt_file_cambio[];        // " = option change"
 extern const char txt_nome_file[];          // "INSERT FILE NAME: "
 extern const char txt_sovrascrivi[];        // "THE FILE IS OLREADY EXISTING, OVERWRITE?: [S/N]"
 extern const char txt_accesso_negato[];     // "FILE ACCESS DENIED"

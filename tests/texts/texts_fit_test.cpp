@@ -111,7 +111,7 @@ TEST_F(TextsFit, FileManagementTextsStayInTheirFramesAndWindow) {
     ExpectWithin(title, 0, 639, txt_menu_gen[2]);
     EXPECT_LT(title.bottom, 60) << OVI27_EDITION;
     const std::string help =
-        std::string(txt_file_aiuto) + "\x18" + txt_file_oppure + "\x19" + txt_file_cambio;
+        std::string(txt_aiuto_settaggi) + "\x18" + txt_aiuto_o + "\x19" + txt_aiuto_cambia;
     ExpectWithin(draw(DEFAULT_FONT, 1, LEFT_TEXT, CENTER_TEXT, 30, 470, help.c_str()), 0, 639,
                  help.c_str());
     // The message window spans 110..529; the name entry's field ends at 519 and must hold the
