@@ -1,13 +1,13 @@
 # Top-level commands: `make demo` and `make test` do all the set-up on a fresh Debian machine.
-# Other targets: build, asan, bench, clean, deps.
+# Other targets: build, asan, bench, package, clean, deps.
 
 PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev \
             libbenchmark-dev hershey-fonts-data console-setup-linux xvfb xauth xdotool \
-            x11-apps imagemagick zlib1g-dev
+            x11-apps imagemagick zlib1g-dev dpkg-dev
 JOBS ?= $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build asan test demo bench clean
+.PHONY: all deps configure build asan test demo bench package clean
 
 all: build
 
@@ -32,8 +32,9 @@ asan: deps
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 
-# Every test: the normal build (end-to-end test included), then the sanitizer build.
-test: build asan
+# Every test: the normal build (end-to-end test included), then the sanitizer build; the Debian
+# package is built on the way.
+test: build asan package
 	ctest --preset default -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
@@ -43,6 +44,10 @@ demo: build
 
 bench: build
 	@for b in build/bench/*/bench_*; do [ -x "$$b" ] && { echo "== $$b"; "$$b" || exit 1; }; done; true
+
+# The Debian package (build/ovi27_<version>_<arch>.deb): editions, simulated unit, ovi27-file.
+package: build
+	cmake --build --preset default --target package
 
 clean:
 	rm -rf build build-asan

@@ -2,6 +2,7 @@
 // idle, and its position while the oxygen sensor is cold.
 #include "ovi27/ovi27.h"
 #include "ovi27/regolazione.h"
+#include "ovi27/righe_schermi.h"
 #include "ovi27/settaggi.h"
 #include "texts/texts.h"
 
@@ -20,6 +21,16 @@ static const Regolazione altre[] = {
 
 #define ULTIMO_ALTRE 2
 
+const RigheSchermo righe_altre = {
+    txt_titolo_altre, letture_altre, sizeof letture_altre / sizeof letture_altre[0],
+    altre, sizeof altre / sizeof altre[0],
+};
+
+void PreparaAltre(uint8_t* buffer)
+{
+    buffer[3] = SegnoOffset(buffer[2]);
+}
+
 int16_t ConfiguraAltre(void)
 {
     uint8_t buffer[25] = {0};
@@ -29,7 +40,7 @@ int16_t ConfiguraAltre(void)
 
     esito = LeggiSettaggi(letture_altre, sizeof letture_altre / sizeof letture_altre[0], buffer);
     if (esito) return esito;
-    buffer[3] = SegnoOffset(buffer[2]);
+    PreparaAltre(buffer);
 
     cont_settaggio = 0;
     for (;;) {

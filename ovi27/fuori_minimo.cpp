@@ -2,6 +2,7 @@
 // and out-of-idle starting position of the unit's regulation at cruise.
 #include "ovi27/ovi27.h"
 #include "ovi27/regolazione.h"
+#include "ovi27/righe_schermi.h"
 #include "ovi27/settaggi.h"
 #include "texts/texts.h"
 
@@ -25,6 +26,17 @@ static const Regolazione fuori_minimo[] = {
 
 #define ULTIMO_FUORI_MINIMO 6
 
+const RigheSchermo righe_fuori_minimo = {
+    txt_titolo_fuori_minimo, letture_fuori_minimo,
+    sizeof letture_fuori_minimo / sizeof letture_fuori_minimo[0],
+    fuori_minimo, sizeof fuori_minimo / sizeof fuori_minimo[0],
+};
+
+void PreparaFuoriMinimo(uint8_t* buffer)
+{
+    buffer[7] = SegnoOffset(buffer[6]);
+}
+
 int16_t ConfiguraFuoriMinimo(void)
 {
     uint8_t buffer[25] = {0};
@@ -35,7 +47,7 @@ int16_t ConfiguraFuoriMinimo(void)
     esito = LeggiSettaggi(letture_fuori_minimo,
                           sizeof letture_fuori_minimo / sizeof letture_fuori_minimo[0], buffer);
     if (esito) return esito;
-    buffer[7] = SegnoOffset(buffer[6]);
+    PreparaFuoriMinimo(buffer);
 
     cont_settaggio = 0;
     for (;;) {

@@ -2,6 +2,7 @@
 // TPS value and the two hysteresis values of the unit's regulation at idle.
 #include "ovi27/ovi27.h"
 #include "ovi27/regolazione.h"
+#include "ovi27/righe_schermi.h"
 #include "ovi27/settaggi.h"
 #include "texts/texts.h"
 
@@ -29,6 +30,17 @@ static const Regolazione minimo[] = {
 
 #define ULTIMO_MINIMO 8
 
+const RigheSchermo righe_minimo = {
+    txt_titolo_minimo, letture_minimo, sizeof letture_minimo / sizeof letture_minimo[0],
+    minimo, sizeof minimo / sizeof minimo[0],
+};
+
+void PreparaMinimo(uint8_t* buffer)
+{
+    buffer[9] = SegnoOffset(buffer[5]);
+    buffer[6] = TpsFissoDaUnita(buffer[6], buffer[7], tipo_tps);
+}
+
 int16_t ConfiguraMinimo(void)
 {
     uint8_t buffer[25] = {0};
@@ -38,8 +50,7 @@ int16_t ConfiguraMinimo(void)
 
     esito = LeggiSettaggi(letture_minimo, sizeof letture_minimo / sizeof letture_minimo[0], buffer);
     if (esito) return esito;
-    buffer[9] = SegnoOffset(buffer[5]);
-    buffer[6] = TpsFissoDaUnita(buffer[6], buffer[7], tipo_tps);
+    PreparaMinimo(buffer);
 
     cont_settaggio = 0;
     for (;;) {

@@ -2,6 +2,7 @@
 // of the wide-open-throttle condition and the actuator position in open loop.
 #include "ovi27/ovi27.h"
 #include "ovi27/regolazione.h"
+#include "ovi27/righe_schermi.h"
 #include "ovi27/settaggi.h"
 #include "texts/texts.h"
 
@@ -20,6 +21,18 @@ static const Regolazione sbananata[] = {
 
 #define ULTIMO_SBANANATA 4
 
+const RigheSchermo righe_sbananata = {
+    txt_titolo_sbananata, letture_sbananata,
+    sizeof letture_sbananata / sizeof letture_sbananata[0],
+    sbananata, sizeof sbananata / sizeof sbananata[0],
+};
+
+void PreparaSbananata(uint8_t* buffer)
+{
+    // isteresi_bosch is the value read at start-up.
+    buffer[2] = SogliaTpsDaUnita(buffer[2], tipo_tps, isteresi_bosch);
+}
+
 int16_t ConfiguraSbananata(void)
 {
     uint8_t buffer[25] = {0};
@@ -30,8 +43,7 @@ int16_t ConfiguraSbananata(void)
     esito = LeggiSettaggi(letture_sbananata,
                           sizeof letture_sbananata / sizeof letture_sbananata[0], buffer);
     if (esito) return esito;
-    // isteresi_bosch is the value read at start-up.
-    buffer[2] = SogliaTpsDaUnita(buffer[2], tipo_tps, isteresi_bosch);
+    PreparaSbananata(buffer);
 
     cont_settaggio = 0;
     for (;;) {

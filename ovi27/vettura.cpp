@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "ovi27/ovi27.h"
+#include "ovi27/regolazione.h"
+#include "ovi27/righe_schermi.h"
 #include "ovi27/settaggi.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
@@ -373,3 +375,25 @@ int16_t ConfiguraVettura(void)
         }
     }
 }
+
+// --- Rows for the parameter-file inspector ---------------------------------------------------
+// The value settings held in parameter bytes, as the screen shows them: the changeover speed and
+// the cut-off speed in rpm (ignition type copy 0, which is tipo_accensione), the opening limits and
+// the cut-off position as numbers. Settings 7 and 8 build their hints from the copy; the rows
+// carry the plain one.
+static const Regolazione valori_vettura[] = {
+    {txt_vettura_voci[1], txt_inserisci_valore, 1, CODIFICA_GIRI, NESSUN_OFF, NESSUN_OFF, 0, 0, 0},
+    {txt_vettura_voci[7], txt_inserisci_valore, 7, CODIFICA_CONTEGGIO, NESSUN_OFF, NESSUN_OFF, 0, 0,
+     0},
+    {txt_vettura_voci[8], txt_inserisci_valore, 8, CODIFICA_CONTEGGIO, NESSUN_OFF, NESSUN_OFF, 0, 0,
+     0},
+    {txt_giri_cutoff, txt_inserisci_valore, COPIA_GIRI_CUTOFF, CODIFICA_GIRI, NESSUN_OFF, NESSUN_OFF,
+     0, 0, 0},
+    {txt_posizione_cutoff, txt_valore_20_240, COPIA_POS_CUTOFF, CODIFICA_CONTEGGIO, NESSUN_OFF,
+     NESSUN_OFF, 0, 0, 0},
+};
+
+const RigheSchermo righe_vettura = {
+    txt_menu_gen[1], letture_vettura, sizeof letture_vettura / sizeof letture_vettura[0],
+    valori_vettura, sizeof valori_vettura / sizeof valori_vettura[0],
+};

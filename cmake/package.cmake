@@ -1,0 +1,49 @@
+# Installation rules and the Debian package (`make package`, CPack's DEB generator). Every install()
+# of the project is here: the three editions, the simulated unit, the parameter-file tool and a
+# desktop entry per edition.
+include(GNUInstallDirs)
+
+set(OVI27_PACKAGE_MAINTAINER "OVI27 maintainers <ovi27@localhost>" CACHE STRING
+    "Maintainer field of the Debian package")
+
+# --- Programs -----------------------------------------------------------------------------------
+install(TARGETS ovi27-en ovi27-it ovi27-fr ovi27-sim ovi27-file
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# --- Desktop entries, one per edition -----------------------------------------------------------
+set(_desktop_en_name "OVI27 (English)")
+set(_desktop_en_generic "Gas control unit workshop tool")
+set(_desktop_en_comment "Live data, vehicle and regulation setup and parameter files of the OVI 27 control unit")
+set(_desktop_it_name "OVI27 (italiano)")
+set(_desktop_it_generic "Programma d'officina per centralina gas")
+set(_desktop_it_comment "Dati in tempo reale, configurazione vettura e regolazioni, file parametri della centralina OVI 27")
+set(_desktop_fr_name "OVI27 (français)")
+set(_desktop_fr_generic "Outil d'atelier pour centrale gaz")
+set(_desktop_fr_comment "Données en direct, configuration véhicule et réglages, fichiers de paramètres de la centrale OVI 27")
+foreach(ed en it fr)
+  set(OVI27_DESKTOP_NAME "${_desktop_${ed}_name}")
+  set(OVI27_DESKTOP_GENERIC "${_desktop_${ed}_generic}")
+  set(OVI27_DESKTOP_COMMENT "${_desktop_${ed}_comment}")
+  set(OVI27_DESKTOP_EXEC "ovi27-${ed}")
+  configure_file(${CMAKE_SOURCE_DIR}/packaging/ovi27.desktop.in
+                 ${CMAKE_BINARY_DIR}/packaging/ovi27-${ed}.desktop @ONLY)
+  install(FILES ${CMAKE_BINARY_DIR}/packaging/ovi27-${ed}.desktop
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+endforeach()
+
+# --- The Debian package -------------------------------------------------------------------------
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME ovi27)
+set(CPACK_PACKAGE_VERSION 2.01)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Workshop tool for the OVI 27 gas control unit")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Reads and edits the settings of the OVI 27 self-tuning gas control unit over its serial line, shows its live data and keeps its parameters in files. English, Italian and French editions (ovi27-en, ovi27-it, ovi27-fr), the simulated control unit on a pseudo-terminal (ovi27-sim) and a parameter-file inspector (ovi27-file).")
+set(CPACK_PACKAGE_CONTACT "${OVI27_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_STRIP_FILES ON)
+# Libraries from the binaries (dpkg-shlibdeps), and the fonts the programs read at run time: the
+# Hershey stroked fonts and the console's VGA bitmap fonts.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "hershey-fonts-data, console-setup-linux")
+include(CPack)

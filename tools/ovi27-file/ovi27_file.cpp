@@ -1,0 +1,264 @@
+// ovi27-file: shows a parameter file (the unit's 60 parameter bytes 0xA2..0xDD) byte by byte, each
+// with the screen, setting and value the setup screens would show for it, and compares two files
+// setting by setting. The texts and conversions are the screens' own.
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include "ovi27/ovi27.h"
+#include "ovi27/regolazione.h"
+#include "ovi27/righe_schermi.h"
+#include "texts/texts.h"
+
+namespace {
+
+constexpr unsigned kPrimo = 0xA2;  // first parameter of a file
+constexpr unsigned kBlocco = 60;   // bytes in a file
+constexpr unsigned kTipi = 6;      // ignition types and TPS types, 0 to 5
+constexpr unsigned kIsteresiBosch = 189;
+
+const char kUso[] =
+    "Usage: ovi27-file show FILE.ovi [--ignition N] [--tps N]\n"
+    "       ovi27-file diff A.ovi B.ovi [--ignition N] [--tps N]\n"
+    "       ovi27-file --help\n"
+    "\n"
+    "Shows an OVI 27 parameter file (the unit's 60 parameter bytes 0xA2 to 0xDD, as saved by the\n"
+    "file management) in the units of the setup screens.\n"
+    "\n"
+    "  show   one line per byte: address (hex and decimal), byte (hex and decimal), and where a\n"
+    "         screen shows it, the screen, the setting and its value; other bytes stand alone\n"
+    "  diff   only the settings (and other bytes) that differ, the first file's value left and\n"
+    "         the second's right\n"
+    "\n"
+    "A parameter file holds neither the ignition type nor the TPS type (configuration bytes of\n"
+    "the unit): give them as the vehicle setup shows them.\n"
+    "  --ignition N   ignition type for rpm values, 0 to 5 (default 0, 4 CYLINDERS)\n"
+    "  --tps N        TPS type for the W.O.T. TPS value, 0 to 5 (default 0, 0-5 V LINEAR)\n"
+    "The Bosch single-point hysteresis is the file's own byte 189 (0xBD).\n"
+    "\n"
+    "Exit status: 0 done (diff: no difference), 1 diff found a difference, 2 bad usage or a file\n"
+    "that cannot be read or is not exactly 60 bytes long.\n";
+
+// Where a screen shows a byte.
+struct Mostrato {
+    std::string schermo;
+    std::string nome;
+    std::string valore;
+};
+using Bytes = std::vector<uint8_t>;
+using Descrizione = std::vector<std::vector<Mostrato>>;  // per byte of the file
+
+int Uso(const char* errore)
+{
+    fprintf(stderr, "ovi27-file: %s\n\n%s", errore, kUso);
+    return 2;
+}
+
+// The file's 60 bytes; false with a message on stderr when it cannot be read or has another size.
+bool Leggi(const char* nome, Bytes& b)
+{
+    struct stat st;
+    if (stat(nome, &st) != 0) {
+        fprintf(stderr, "ovi27-file: %s: %s\n", nome, strerror(errno));
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        fprintf(stderr, "ovi27-file: %s: not a regular file\n", nome);
+        return false;
+    }
+    if (st.st_size != static_cast<off_t>(kBlocco)) {
+        fprintf(stderr,
+                "ovi27-file: %s: not a parameter file: %lld bytes long, a parameter file holds "
+                "exactly %u (parameters 0xA2 to 0xDD)\n",
+                nome, static_cast<long long>(st.st_size), kBlocco);
+        return false;
+    }
+    std::ifstream f(nome, std::ios::binary);
+    b.assign(kBlocco, 0);
+    if (!f.read(reinterpret_cast<char*>(b.data()), kBlocco)) {
+        fprintf(stderr, "ovi27-file: %s: cannot be read whole\n", nome);
+        return false;
+    }
+    // One more byte means the file grew while it was read.
+    if (f.get() != std::char_traits<char>::eof()) {
+        fprintf(stderr, "ovi27-file: %s: changed while it was read\n", nome);
+        return false;
+    }
+    return true;
+}
+
+// Fills one screen's copy from the file as its reads at entry would, then lists each setting that
+// the file holds with the text the screen draws for it.
+void Schermo(const RigheSchermo& s, int numero, const Bytes& file, Descrizione& d)
+{
+    uint8_t copia[25] = {0};
+    for (unsigned i = 0; i < s.n_letture; i++) {
+        const LetturaSettaggio& l = s.letture[i];
+        if (l.comando == 7 && l.indirizzo >= kPrimo && l.indirizzo < kPrimo + kBlocco)
+            copia[l.posizione] = file[l.indirizzo - kPrimo];
+    }
+    switch (numero) {
+    case 1: PreparaMinimo(copia); break;
+    case 2: PreparaFuoriMinimo(copia); break;
+    case 3: PreparaSbananata(copia); break;
+    case 4: PreparaAltre(copia); break;
+    default: break;
+    }
+    for (unsigned k = 0; k < s.n_settaggi; k++) {
+        const Regolazione& r = s.settaggi[k];
+        for (unsigned i = 0; i < s.n_letture; i++) {
+            const LetturaSettaggio& l = s.letture[i];
+            if (l.posizione != r.posizione) continue;
+            // Configuration bytes (and bytes outside the block) are not in a parameter file.
+            if (l.comando != 7 || l.indirizzo < kPrimo || l.indirizzo >= kPrimo + kBlocco) break;
+            TestoRegolazione(&r, copia);
+            d[l.indirizzo - kPrimo].push_back({s.titolo, r.nome, buffer_stringhe[0]});
+            break;
+        }
+    }
+}
+
+Descrizione Descrivi(const Bytes& file, uint8_t accensione, uint8_t tps)
+{
+    // The globals the screens read: what start-up and the vehicle setup would have put there.
+    tipo_accensione = accensione;
+    tipo_tps = tps;
+    isteresi_bosch = file[kIsteresiBosch - kPrimo];
+    Descrizione d(kBlocco);
+    Schermo(righe_vettura, 0, file, d);
+    Schermo(righe_minimo, 1, file, d);
+    Schermo(righe_fuori_minimo, 2, file, d);
+    Schermo(righe_sbananata, 3, file, d);
+    Schermo(righe_altre, 4, file, d);
+    return d;
+}
+
+std::string Indirizzo(unsigned k)
+{
+    char s[16];
+    snprintf(s, sizeof s, "0x%02X %3u", kPrimo + k, kPrimo + k);
+    return s;
+}
+
+std::string Byte(uint8_t b)
+{
+    char s[16];
+    snprintf(s, sizeof s, "0x%02X %3u", b, b);
+    return s;
+}
+
+// "SCREEN: SETTING", several joined with "; " (no byte is shown twice today).
+std::string Dove(const std::vector<Mostrato>& m)
+{
+    std::string s;
+    for (const Mostrato& x : m) s += (s.empty() ? "" : "; ") + x.schermo + ": " + x.nome;
+    return s;
+}
+
+std::string Valori(const std::vector<Mostrato>& m)
+{
+    std::string s;
+    for (const Mostrato& x : m) s += (s.empty() ? "" : "; ") + x.valore;
+    return s;
+}
+
+std::string Ipotesi(uint8_t accensione, uint8_t tps, const Bytes& file)
+{
+    char s[200];
+    snprintf(s, sizeof s, "ignition type %u (%s), TPS type %u (%s), Bosch hysteresis %u",
+             accensione, txt_vettura_opzioni[0][accensione], tps, txt_vettura_opzioni[4][tps],
+             file[kIsteresiBosch - kPrimo]);
+    return s;
+}
+
+int Mostra(const char* nome, uint8_t accensione, uint8_t tps)
+{
+    Bytes file;
+    if (!Leggi(nome, file)) return 2;
+    const Descrizione d = Descrivi(file, accensione, tps);
+    printf("# %s: %s\n", nome, Ipotesi(accensione, tps, file).c_str());
+    for (unsigned k = 0; k < kBlocco; k++) {
+        std::string riga = Indirizzo(k) + "  " + Byte(file[k]);
+        for (size_t i = 0; i < d[k].size(); i++)
+            riga += (i ? "; " : "  ") + d[k][i].schermo + ": " + d[k][i].nome + " = " +
+                    d[k][i].valore;
+        printf("%s\n", riga.c_str());
+    }
+    return 0;
+}
+
+int Confronta(const char* nome_a, const char* nome_b, uint8_t accensione, uint8_t tps)
+{
+    Bytes a, b;
+    if (!Leggi(nome_a, a) || !Leggi(nome_b, b)) return 2;
+    const Descrizione da = Descrivi(a, accensione, tps);
+    const Descrizione db = Descrivi(b, accensione, tps);
+    int differenze = 0;
+    printf("# %s | %s\n", nome_a, nome_b);
+    for (unsigned k = 0; k < kBlocco; k++) {
+        if (a[k] == b[k]) continue;
+        differenze++;
+        if (da[k].empty()) {
+            printf("%s  raw byte  %s  |  %s\n", Indirizzo(k).c_str(), Byte(a[k]).c_str(),
+                   Byte(b[k]).c_str());
+        } else {
+            printf("%s  %s  %s (0x%02X)  |  %s (0x%02X)\n", Indirizzo(k).c_str(),
+                   Dove(da[k]).c_str(), Valori(da[k]).c_str(), a[k], Valori(db[k]).c_str(), b[k]);
+        }
+    }
+    return differenze ? 1 : 0;
+}
+
+// A type 0 to 5 in decimal; false for anything else.
+bool Tipo(const char* s, uint8_t& tipo)
+{
+    if (s == nullptr || s[0] < '0' || s[0] > '9' || s[1] != 0) return false;
+    tipo = static_cast<uint8_t>(s[0] - '0');
+    return tipo < kTipi;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<const char*> nomi;
+    uint8_t accensione = 0;
+    uint8_t tps = 0;
+    std::string comando;
+
+    for (int i = 1; i < argc; i++) {
+        const std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            fputs(kUso, stdout);
+            return 0;
+        }
+        if (a == "--ignition" || a == "--tps") {
+            if (!Tipo(i + 1 < argc ? argv[i + 1] : nullptr, a == "--tps" ? tps : accensione))
+                return Uso((a + " takes a type from 0 to 5").c_str());
+            i++;
+        } else if (a.size() > 1 && a[0] == '-') {
+            return Uso(("unknown option " + a).c_str());
+        } else if (comando.empty()) {
+            comando = a;
+        } else {
+            nomi.push_back(argv[i]);
+        }
+    }
+    if (comando == "show") {
+        if (nomi.size() != 1) return Uso("show takes one file");
+        return Mostra(nomi[0], accensione, tps);
+    }
+    if (comando == "diff") {
+        if (nomi.size() != 2) return Uso("diff takes two files");
+        return Confronta(nomi[0], nomi[1], accensione, tps);
+    }
+    if (comando.empty()) return Uso("no command given");
+    return Uso(("unknown command " + comando).c_str());
+}
