@@ -112,6 +112,7 @@ void close_window() {
     if (SDL_WasInit(0) == 0) SDL_Quit();
 }
 
+// The window opens at the scale the first display's usable area (desktop less panels) allows.
 int initial_scale() {
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
