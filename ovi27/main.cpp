@@ -13,6 +13,7 @@
 #include "platform/graphics.h"
 #include "platform/lifecycle.h"
 #include "platform/sound.h"
+#include "platform/uart.h"
 #include "texts/texts.h"
 
 uint8_t tipo_tps = 0;
@@ -179,6 +180,8 @@ int ovi27_main(void)
     SetBaudRate(4800);
     if (InitPorta() != 0) {
         uscita_fatale = 1;
+        // Why each port gave no unit goes to standard error when the program ends.
+        uart_explain_at_exit();
         MessaggioErrore(txt_connessione_impossibile);
         exit(1);
     }

@@ -51,3 +51,9 @@ void io_out(uint16_t address, uint8_t value);
 // close the devices. Safe to call more than once and from exit paths; registered by the backend to run
 // at process exit as well.
 void uart_shutdown(void);
+
+// The program has found the unit on neither port: when the process ends, after the program's own
+// message, say on standard error why, one line per port (no such device, permission denied, in
+// use by another program, no answer to the probe ...). A backend with nothing to tell says
+// nothing.
+void uart_explain_at_exit(void);

@@ -23,6 +23,20 @@ int present_now();
 // centred in the 640 x 480 frame. cursor_on is the blink phase.
 void compose_frame(uint32_t* pixels, int pitch, bool cursor_on);
 
+// The scale the window opens at: the largest whole multiple of 640 x 480 that fits a display's
+// usable area (desktop less panels) with room left for the window's frame and title bar; at
+// least 1.
+int opening_scale(int usable_w, int usable_h);
+
+// --- screenshot.cpp ---
+// The picture as shown (cursor_on: the blink phase on screen) saved in the current directory as
+// ovi27-YYYYMMDD-HHMMSS.png, 640 x 480 with the 16-colour palette; a second picture within the
+// same second gets -2, -3 ... before .png. Returns the file name, or "" when it could not be
+// written (the reason is on standard error).
+std::string save_screenshot(bool cursor_on);
+// The file name a picture taken at local time t is given first.
+std::string screenshot_name(long long t);
+
 // --- clock.cpp ---
 uint64_t device_next_us();  // UINT64_MAX when no device or no event
 void device_run();          // run the device's events due now

@@ -148,6 +148,8 @@ bool is_fullscreen_toggle(SDL_Keycode sym, uint16_t mod) {
     return (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (mod & KMOD_ALT) != 0;
 }
 
+bool is_print_screen(SDL_Keycode sym) { return sym == SDLK_PRINTSCREEN || sym == SDLK_SYSREQ; }
+
 size_t terminal_to_keys(std::string_view in, bool at_end, std::string& keys) {
     size_t i = 0;
     while (i < in.size()) {

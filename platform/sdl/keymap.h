@@ -20,6 +20,10 @@ int translate_key(SDL_Keycode sym, uint16_t mod, uint8_t out[2]);
 // Alt+Enter: kept by the window (fullscreen), never passed to the program.
 bool is_fullscreen_toggle(SDL_Keycode sym, uint16_t mod);
 
+// Print Screen (SysRq with Alt): kept by the window, which saves the picture; as on the PC, the
+// program never sees it.
+bool is_print_screen(SDL_Keycode sym);
+
 // Bytes read from a terminal to key bytes: ANSI escape sequences of the cursor, editing and
 // function keys to 0 + scan code, Esc + letter to Alt+letter, DEL to Backspace, LF to Enter,
 // UTF-8 to code page 437. Appends to keys and returns how many input bytes were used: an

@@ -112,12 +112,11 @@ void close_window() {
     if (SDL_WasInit(0) == 0) SDL_Quit();
 }
 
-// Whole multiples of 640 x 480 that fit the usable desktop, at most 3.
+// The window opens at the scale the first display's usable area (desktop less panels) allows.
 int initial_scale() {
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-    int k = std::min((usable.w - 16) / kFrameW, (usable.h - 64) / kFrameH);
-    return std::clamp(k, 1, 3);
+    return sdlwin::opening_scale(usable.w, usable.h);
 }
 
 // SDL falls back to drivers that draw nowhere when no display is there; they count as a display
@@ -196,6 +195,13 @@ void toggle_fullscreen() {
     g_redraw = true;
 }
 
+// Print Screen: the picture as it is on screen goes to a PNG file; a line on standard error says
+// where (or why not).
+void save_picture() {
+    const std::string name = sdlwin::save_screenshot(g_ever_presented && g_presented_cursor);
+    if (!name.empty()) std::fprintf(stderr, "ovi27: screen saved as %s\n", name.c_str());
+}
+
 void handle(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT:
@@ -211,6 +217,11 @@ void handle(const SDL_Event& e) {
             if (sdlkeys::is_fullscreen_toggle(sym, mod)) {
                 if (!e.key.repeat) toggle_fullscreen();
                 g_drop_text = true;
+                break;
+            }
+            if (sdlkeys::is_print_screen(sym)) {
+                if (!e.key.repeat) save_picture();
+                g_drop_text = false;  // it types nothing
                 break;
             }
             uint8_t bytes[2];
@@ -309,6 +320,13 @@ bool key_source_is_terminal() { return g_display == Display::Failed; }
 }  // namespace
 
 namespace sdlwin {
+
+int opening_scale(int usable_w, int usable_h) {
+    // Left for the window manager's frame and title bar.
+    constexpr int kFrameMarginW = 16, kFrameMarginH = 64;
+    const int k = std::min((usable_w - kFrameMarginW) / kFrameW, (usable_h - kFrameMarginH) / kFrameH);
+    return std::max(k, 1);
+}
 
 bool ensure_window() {
     if (g_display == Display::Unopened) g_display = open_window() ? Display::Open : Display::Failed;

@@ -410,6 +410,9 @@ void uart_shutdown(void)
     setvect(VECTOR_PORT2, nullptr);
 }
 
+// The simulated unit is either wired to a port or not: nothing more to say.
+void uart_explain_at_exit(void) {}
+
 void simuart_connect(sim::Unit* unit, int port)
 {
     State& s = S();

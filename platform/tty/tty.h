@@ -1,8 +1,10 @@
 // What the tty UART backend exposes beyond platform/uart.h: a few counters for its tests and
-// benchmarks (is the I/O thread idle, is a device open or hung up). The program never uses them.
+// benchmarks (is the I/O thread idle, is a device open or hung up), and what was found at each
+// device. The program never uses them.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace tty {
 
@@ -27,5 +29,11 @@ uint64_t bytes_received(int port);
 
 // The device path behind a port, as fixed at build time.
 const char* device_path(int port);
+
+// What the last attempt to open the port's device found, as one line for the user: the path,
+// then "no such device", "permission denied: ..." (naming the group that owns the device),
+// "in use by another program", "not a serial device", "opened, but no answer to the probe" ...
+// The report uart_explain_at_exit prints is these lines.
+std::string port_report(int port);
 
 }  // namespace tty

@@ -16,6 +16,13 @@
 // gone) is closed, and its path is opened again every kReopenIntervalMs until it is back, with the
 // port's line settings; meanwhile bytes sent vanish and nothing arrives, as on an unplugged cable.
 //
+// A device is held for as long as it is open: the terminal's exclusive mode (TIOCEXCL: no one
+// else, but root, can open it) and an advisory lock (flock), which other serial programs and
+// modem managers honour. A device someone else holds either way is left alone and counts as in
+// use. What the
+// last attempt to open each device found is kept, so that when the program finds no unit it can
+// say why (uart_explain_at_exit).
+//
 // Locking: the register model is guarded by a recursive mutex `m`. The I/O thread takes the
 // interrupt lock (disable) before `m`, never the other way round, and calls the handler installed
 // on the port's vector with only the interrupt lock held: the handler's own io_in/io_out then take
@@ -26,6 +33,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -33,9 +41,12 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/serial.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <termios.h>
 #include <unistd.h>
@@ -59,6 +70,14 @@ constexpr uint64_t kReopenUs = (uint64_t)tty::kReopenIntervalMs * 1000;
 constexpr uint64_t kDrainPollUs = 1000;  // how often a kernel queue not yet drained is asked
 
 enum class Device { closed, open, absent };
+
+// What the last attempt to open a port's device found.
+enum class Found { untried, opened, missing, denied, in_use, not_terminal, failed };
+struct Attempt {
+    Found what;
+    int error;          // errno of a failed attempt
+    uint64_t heard;     // bytes received from the device since it was last opened
+};
 
 struct RxByte {
     uint8_t value;
@@ -106,6 +125,8 @@ std::recursive_mutex m;
 Port ports[2];
 uint8_t pic_mask = kPicMaskAtStart;
 IoThread* io = nullptr;
+Attempt attempts[2];  // survives the ports' release, for the report at exit
+bool explain_at_exit = false;
 bool exit_hook_registered = false;
 std::atomic<uint64_t> wakeups{0};
 std::atomic<int> io_tid{0};
@@ -245,16 +266,58 @@ void start_io_thread() {
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
 }
 
-// Open the port's device path with the port's line settings; false when there is no terminal
-// there (yet). Keeps the device's own settings for putting back at release.
+Found found_for(int error) {
+    switch (error) {
+    case ENOENT: case ENODEV: case ENXIO: case EIO: case ENOTDIR: return Found::missing;
+    case EACCES: case EPERM: case EROFS: return Found::denied;
+    case EBUSY: return Found::in_use;  // held in exclusive mode by another program
+    default: return Found::failed;
+    }
+}
+
+// Takes the device for this process alone; false when another program holds it. A device that
+// cannot be locked or put in exclusive mode at all is used without.
+bool hold(int fd) {
+    int exclusive = 0;  // root opens a device in exclusive mode all the same: it stays alone
+    if (ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive) return false;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) return false;
+    ioctl(fd, TIOCEXCL);
+    return true;
+}
+
+// Lets the device go before it is closed (closing drops the lock anyway).
+void let_go(int fd) {
+    ioctl(fd, TIOCNXCL);
+    flock(fd, LOCK_UN);
+}
+
+// Open the port's device path with the port's line settings and hold it; false when there is no
+// terminal there (yet) or another program holds it. Keeps the device's own settings for putting
+// back at release, and what was found for the report.
 bool open_device(int i) {
     Port& p = ports[i];
+    Attempt& a = attempts[i];
+    a = Attempt{Found::untried, 0, 0};
     const int fd = open(kDevices[i], O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    if (tcgetattr(fd, &p.saved) != 0) {  // not a terminal
+    if (fd < 0) {
+        a.error = errno;
+        a.what = found_for(a.error);
+        return false;
+    }
+    if (!hold(fd)) {
+        a.error = EWOULDBLOCK;
+        a.what = Found::in_use;
         close(fd);
         return false;
     }
+    if (tcgetattr(fd, &p.saved) != 0) {
+        a.error = errno;
+        a.what = Found::not_terminal;
+        let_go(fd);
+        close(fd);
+        return false;
+    }
+    a.what = Found::opened;
     p.fd = fd;
     p.device = Device::open;
     p.hung = false;
@@ -278,7 +341,10 @@ bool open_device(int i) {
 void lose_device(Port& p) {
     if (p.hung) return;
     p.hung = true;
-    if (p.fd >= 0) close(p.fd);
+    if (p.fd >= 0) {
+        let_go(p.fd);
+        close(p.fd);
+    }
     p.fd = -1;
     p.serial_changed = false;
     p.tx_head = p.tx_count = 0;
@@ -319,6 +385,7 @@ void program_port(int i) {
 
 void rx_push(Port& p, uint8_t value, uint8_t errors) {
     ++p.rx_arrived;
+    ++attempts[&p - ports].heard;
     if (p.rx_count == kFifoSize) {
         p.overrun = LSR_OVERRUN;  // the new byte is lost, as on the UART
         return;
@@ -596,12 +663,27 @@ void release_port(Port& p) {
         }
         if (p.serial_changed) ioctl(p.fd, TIOCSSERIAL, &p.saved_serial);
         tcsetattr(p.fd, TCSANOW, &p.saved);
+        let_go(p.fd);
         close(p.fd);
     }
     reset_port(p);
 }
 
+// Why each port gave no unit, on standard error, once the program's own message has gone.
+void report_at_exit() {
+    if (!explain_at_exit) return;
+    for (int i = 0; i < 2; ++i) std::fprintf(stderr, "ovi27: %s\n", tty::port_report(i).c_str());
+    std::fflush(stderr);
+}
+
 }  // namespace
+
+void uart_explain_at_exit(void) {
+    std::lock_guard<std::recursive_mutex> g(m);
+    if (explain_at_exit) return;
+    explain_at_exit = true;
+    std::atexit(report_at_exit);  // after uart_shutdown's registration: runs before it
+}
 
 uint8_t io_in(uint16_t address) {
     std::lock_guard<std::recursive_mutex> g(m);
@@ -761,5 +843,40 @@ uint64_t bytes_received(int port) {
 }
 
 const char* device_path(int port) { return port >= 0 && port < 2 ? kDevices[port] : ""; }
+
+std::string port_report(int port) {
+    if (port < 0 || port > 1) return "";
+    std::lock_guard<std::recursive_mutex> g(m);
+    const Attempt& a = attempts[port];
+    std::string line = std::string(kDevices[port]) + ": ";
+    switch (a.what) {
+    case Found::untried:
+        return line + "not tried";
+    case Found::opened:
+        if (ports[port].hung) return line + "went away (unplugged?) and has not come back";
+        if (a.heard > 0) return line + "opened, but what came back was not the unit's answer";
+        return line + "opened, but no answer to the probe (is the unit powered and connected?)";
+    case Found::missing:
+        return line + "no such device";
+    case Found::denied: {
+        // Serial devices belong to a group whose members may use them: dialout on Debian.
+        struct stat st;
+        const group* gr = stat(kDevices[port], &st) == 0 ? getgrgid(st.st_gid) : nullptr;
+        if (gr == nullptr)
+            return line + "permission denied: the user must be in the group that owns the device "
+                          "(dialout on Debian)";
+        const std::string name = gr->gr_name;
+        return line + "permission denied: the user must be in the group that owns the device, '" +
+               name + "' (sudo adduser $USER " + name + ", then log in again)";
+    }
+    case Found::in_use:
+        return line + "in use by another program";
+    case Found::not_terminal:
+        return line + "not a serial device";
+    case Found::failed:
+        break;
+    }
+    return line + "cannot be opened: " + std::strerror(a.error);
+}
 
 }  // namespace tty

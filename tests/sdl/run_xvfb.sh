@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The windowed backend in a real window on a virtual X server: screenshots of the text screen and
 # of the sample graphics screen (checked for size, colours and known pixels), keys typed with
-# xdotool (Alt+Enter must not reach the program), and the exit status after SIGTERM.
+# xdotool (Alt+Enter and Print Screen must not reach the program), the picture Print Screen saves,
+# and the exit status after SIGTERM.
 # Usage: run_xvfb.sh <sdl_sample binary> <output directory>. Exit 77 when Xvfb is missing.
 set -u
 sample=$1
@@ -16,8 +17,10 @@ if [ -z "${OVI27_IN_XVFB:-}" ]; then
 fi
 
 mkdir -p "$out"
+out=$(cd "$out" && pwd)
 log=$out/sample.log
-rm -f "$log" "$out"/text.png "$out"/graphics.png
+rm -f "$log" "$out"/text.png "$out"/graphics.png "$out"/ovi27-*.png
+cd "$out"  # Print Screen saves in the current directory
 unset SDL_VIDEODRIVER SDL_AUDIODRIVER
 export SDL_AUDIODRIVER=dummy   # no sound is made; keep audio probing quiet
 # On a sanitizer build, no leak check here: the system's D-Bus and GL libraries keep data until
@@ -90,6 +93,20 @@ expect_pixel "$out/graphics.png" 0 0 FFFF55 "top-left corner of the frame"
 expect_pixel "$out/graphics.png" 1 1 FFFF55 "top-left corner of the frame, doubled"
 expect_pixel "$out/graphics.png" 1279 959 FFFF55 "bottom-right corner of the frame"
 expect_pixel "$out/graphics.png" 2 2 0000AA "background next to the frame"
+
+# Print Screen: a 640 x 480 picture equal to the screen, and no key for the program.
+xdotool key --delay 60 Print x
+wait_for graphics-key
+first=$(grep -m1 '^graphics-key' "$log")
+[ "$first" = "graphics-key 120" ] || fail "after Print Screen the program read '$first', not 'graphics-key 120'"
+shots=( "$out"/ovi27-*.png )
+[ ${#shots[@]} = 1 ] && [ -f "${shots[0]}" ] || fail "Print Screen saved ${#shots[@]} picture(s), not 1"
+size=$(identify -format '%wx%h' "${shots[0]}")
+[ "$size" = "640x480" ] || fail "saved picture is $size, not 640x480"
+convert "$out/graphics.png" -sample 640x480 "$out/graphics-1x.png"
+diff=$(compare -metric AE "${shots[0]}" "$out/graphics-1x.png" null: 2>&1)
+[ "$diff" = "0" ] || fail "saved picture differs from the screen in $diff pixels"
+grep -q "screen saved as $(basename "${shots[0]}")" "$log" || fail "no line saying where the picture went"
 
 kill -TERM "$pid"
 wait "$pid"

@@ -1,5 +1,6 @@
 // Driven by run_xvfb.sh under a virtual X server: shows the text screen, echoes the keys it is
-// sent, then shows the sample graphics screen and waits to be stopped by a signal. Progress marks
+// sent, then shows the sample graphics screen, echoes keys again and waits to be stopped by a
+// signal. Progress marks
 // go to stderr, one line each, for the script to wait on.
 #include <cstdio>
 
@@ -47,5 +48,5 @@ int main() {
     draw_sample_screen();
     delay(300);
     mark("graphics-ready");
-    for (;;) getch();  // until SIGTERM: exit status 143
+    for (;;) std::fprintf(stderr, "graphics-key %d\n", getch());  // until SIGTERM: status 143
 }

@@ -1,18 +1,25 @@
 // The windowed backend in-process on SDL's dummy video driver: key events through the FIFO
 // (text input, Alt combinations, Alt+Enter kept by the window), the clock driving an attached
-// device, and closing the window running the quit hook at the next key read.
+// device, closing the window running the quit hook at the next key read, Print Screen saving the
+// picture, and the scale the window opens at.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <png.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/lifecycle.h"
 #include "platform/sdl/backend.h"
+#include "tests/case_name.h"
 
 namespace {
 
@@ -97,6 +104,133 @@ TEST_F(Window, KbhitSeesAKeyWithoutTakingIt) {
 TEST_F(Window, PresentingWorks) {
     EXPECT_EQ(sdlwin::present_now(), 0);
 }
+
+// A PNG file as 0xRRGGBB pixels; empty when it cannot be read.
+struct Png {
+    unsigned w = 0, h = 0, colormap_entries = 0;
+    bool paletted = false;
+    std::vector<uint32_t> rgb;
+};
+
+Png read_png(const std::string& path) {
+    Png out;
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&img, path.c_str())) return out;
+    out.paletted = (img.format & PNG_FORMAT_FLAG_COLORMAP) != 0;
+    out.colormap_entries = img.colormap_entries;
+    img.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> buf(PNG_IMAGE_SIZE(img));
+    if (!png_image_finish_read(&img, nullptr, buf.data(), 0, nullptr)) return out;
+    out.w = img.width;
+    out.h = img.height;
+    for (size_t k = 0; k + 2 < buf.size(); k += 3)
+        out.rgb.push_back(uint32_t(buf[k]) << 16 | uint32_t(buf[k + 1]) << 8 | buf[k + 2]);
+    return out;
+}
+
+// The window's picture as compose_frame makes it, without alpha.
+std::vector<uint32_t> screen_picture() {
+    std::vector<uint32_t> px(640 * 480);
+    sdlwin::compose_frame(px.data(), 640, false);
+    for (auto& p : px) p &= 0xFFFFFF;
+    return px;
+}
+
+// Runs a test in a directory of its own, as the current directory, and goes back afterwards.
+class InScratchDir : public Window {
+protected:
+    std::filesystem::path dir, back;
+    void SetUp() override {
+        Window::SetUp();
+        back = std::filesystem::current_path();
+        dir = std::filesystem::path(OVI27_TEST_OUTPUT_DIR) / "sdl-window" /
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        std::filesystem::current_path(dir);
+    }
+    void TearDown() override { std::filesystem::current_path(back); }
+    std::vector<std::string> pictures() const {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_F(InScratchDir, PrintScreenSavesThePictureAndGivesNoKey) {
+    _setcursortype(_NOCURSOR);
+    clrscr();
+    gotoxy(3, 5);
+    cprintf("PRINT SCREEN");
+    push_key(SDLK_PRINTSCREEN, KMOD_NONE);
+    push_key_up(SDLK_PRINTSCREEN);
+    push_key(SDLK_a, KMOD_NONE);
+    push_text("a");
+    push_key_up(SDLK_a);
+    EXPECT_EQ(read_keys(), (std::vector<int>{'a'}));  // Print Screen gave nothing, the next key came
+
+    const auto names = pictures();
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_TRUE(names[0].size() == 25 && names[0].rfind("ovi27-", 0) == 0 &&
+                names[0].substr(14, 1) == "-" && names[0].substr(21) == ".png")
+        << names[0];
+    const Png png = read_png((dir / names[0]).string());
+    ASSERT_EQ(png.w, 640u);
+    ASSERT_EQ(png.h, 480u);
+    EXPECT_TRUE(png.paletted);
+    EXPECT_LE(png.colormap_entries, 16u);
+    EXPECT_TRUE(png.rgb == screen_picture()) << "the saved picture differs from the window's";
+    EXPECT_NE(std::count(png.rgb.begin(), png.rgb.end(), 0xAAAAAAu), 0) << "the text is missing";
+    _setcursortype(_NORMALCURSOR);
+}
+
+TEST_F(InScratchDir, APictureNeverReplacesAnEarlierOne) {
+    const std::string first = sdlwin::save_screenshot(false);
+    const std::string second = sdlwin::save_screenshot(false);
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    EXPECT_NE(first, second);
+    EXPECT_EQ(pictures().size(), 2u);
+}
+
+TEST(ScreenshotName, IsTheLocalDateAndTime) {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    EXPECT_EQ(sdlwin::screenshot_name(1781358245), "ovi27-20260613-134405.png");
+}
+
+struct ScaleCase {
+    const char* name;
+    int usable_w, usable_h;
+    int scale;
+};
+
+const ScaleCase kScales[] = {
+    {"small laptop 1366x768 less a panel", 1366, 740, 1},
+    {"exactly 640x480 leaves no room for the frame", 640, 480, 1},
+    {"smaller than the picture", 320, 200, 1},
+    {"full HD less a panel", 1920, 1050, 2},
+    {"full HD without a panel", 1920, 1080, 2},
+    {"1280x1024 is one tall", 1280, 994, 1},
+    {"1600x1200 just fits two", 1600, 1200, 2},
+    {"2560x1440 less a panel", 2560, 1400, 2},
+    {"4K less a panel", 3840, 2110, 4},
+    {"wide and short takes the height", 5120, 1080, 2},
+    {"narrow and tall takes the width", 1300, 4000, 2},
+};
+
+class OpeningScale : public ::testing::TestWithParam<ScaleCase> {};
+
+TEST_P(OpeningScale, LargestWholeMultipleThatFits) {
+    const ScaleCase& c = GetParam();
+    EXPECT_EQ(sdlwin::opening_scale(c.usable_w, c.usable_h), c.scale);
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, OpeningScale, ::testing::ValuesIn(kScales),
+                         [](const auto& info) { return CaseName(info.param.name); });
 
 // Events every `step_us`, recording the time each was run at.
 struct StepDevice : ClockDevice {
