@@ -6,10 +6,11 @@
 # $frames), drives keys with e2e_keys, and ends with e2e_quit.
 # Exit 77 when the X tools are missing.
 
-app=$1
-simtool=$2
-port=$3
-out=$4
+# A script whose arguments differ sets these four itself before sourcing this file.
+app=${app:-$1}
+simtool=${simtool:-$2}
+port=${port:-$3}
+out=${out:-$4}
 
 if [ -z "${OVI27_IN_XVFB:-}" ]; then
     for tool in xvfb-run Xvfb xdotool import identify convert; do
