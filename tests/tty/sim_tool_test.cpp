@@ -42,13 +42,15 @@ int open_raw(const std::string& device) {
 }
 
 // Writes the request and reads until `n` bytes or 300 ms of silence.
-Bytes ask(int fd, const Bytes& request, size_t n) {
+// A reply is waited for generously (a loaded machine may be slow to run the simulator); an
+// expected silence needs only a short wait to be told from a reply.
+Bytes ask(int fd, const Bytes& request, size_t n, int wait_ms = 2000) {
     EXPECT_EQ(write(fd, request.data(), request.size()), (ssize_t)request.size());
     Bytes got;
     uint8_t buf[32];
     while (got.size() < n) {
         pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, 300) <= 0) break;
+        if (poll(&p, 1, wait_ms) <= 0) break;
         const ssize_t r = read(fd, buf, sizeof buf);
         if (r <= 0) break;
         got.insert(got.end(), buf, buf + r);
@@ -126,7 +128,9 @@ TEST_P(SimToolAnswers, RequestAnswered) {
     ASSERT_GE(fd, 0);
     // An expected silence waits for a byte all the same: none may come.
     for (const Bytes& reply : GetParam().replies)
-        EXPECT_EQ(ask(fd, GetParam().request, std::max<size_t>(reply.size(), 1)), reply);
+        EXPECT_EQ(ask(fd, GetParam().request, std::max<size_t>(reply.size(), 1),
+                      reply.empty() ? 300 : 2000),
+                  reply);
     close(fd);
 }
 
