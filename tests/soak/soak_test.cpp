@@ -211,39 +211,64 @@ protected:
         for (sim::Fault f : kRandomFaults)
             for (uint8_t c : kFaultyCommands) unit->inject_rate(f, kFaultRate, c);
     }
-    // The cable is pulled after `answered` more answered requests; with `ack_lost` the first of
-    // them is carried out but its reply loses its last byte.
+    // The cable is pulled after `answered` more answered requests; with `ack_lost` the first
+    // request of `command` is carried out but its reply loses its last byte (no random fault
+    // comes first: they stay off for that command until the cable is back).
     void pull_cable(int answered, bool ack_lost, int command)
     {
-        if (ack_lost) unit->inject(sim::Fault::DropByte, 1, command);
+        if (ack_lost) {
+            for (sim::Fault f : kRandomFaults) unit->inject_rate(f, 0, command);
+            unit->inject(sim::Fault::DropByte, 1, command);
+        }
         unit->silent_after(answered);
     }
 
-    // The time-out screen waits for its key: the cable goes back in, and the time since the unit
-    // fell silent is checked against the 21 time-outs the link allows.
+    // The time-out screen waits for its key: the cable goes back in. The exchange given up is
+    // checked from the unit's log: 21 time-outs, counting the attempts without a reply and those
+    // whose reply was cut short, and the time since the unit fell silent within what they may
+    // take.
     void on_timeout_screen()
     {
         ++counts.timeout_screens;
         ++timeouts_in_visit;
         texts_at_last_timeout = headless::texts().size();
-        uint64_t silent_from = 0;
-        bool found = false;
         const auto& log = unit->log();
-        for (size_t i = log_at_visit; i < log.size(); i++)
-            if (log[i].from_tool && log[i].note.find("unplugged") != std::string::npos) {
-                silent_from = log[i].at_us;
-                found = true;
-                break;
+        // The attempts of the last exchange: the requests after the last clean reply.
+        int no_reply_attempts = 0, cut_short = 0, silent = 0;
+        uint64_t silent_from = 0;
+        std::string frame;
+        for (size_t i = log_at_visit; i < log.size(); i++) {
+            const auto& e = log[i];
+            if (!e.from_tool) {
+                if (e.note.empty()) no_reply_attempts = cut_short = silent = 0;  // went through
+                else if (e.note.find("dropped byte") != std::string::npos) ++cut_short;
+                continue;
             }
-        if (!found) {
+            bool no_reply = e.note.find("silence") != std::string::npos ||
+                            e.note.find("unplugged") != std::string::npos;
+            if (hex(e.bytes) != frame) no_reply_attempts = cut_short = silent = 0;  // another one
+            frame = hex(e.bytes);
+            if (no_reply) ++no_reply_attempts;
+            if (e.note.find("unplugged") != std::string::npos && silent++ == 0)
+                silent_from = e.at_us;
+        }
+        if (silent == 0) {
             problem("time-out screen while the cable was in");
         } else {
             uint64_t waited = headless::now_us() - silent_from;
-            if (waited < 20 * kSilentAttemptUs || waited > 21 * kLongestGapUs)
-                problem("time-out screen after " + std::to_string(waited / 1000) +
-                        " ms of silence");
+            // Bytes of the reply before (the rest of a live-data frame, an extra byte) may still
+            // be on the wire when the exchange starts and make its first attempt end on garbage
+            // rather than a time-out: one attempt without a reply more than 21.
+            if (no_reply_attempts > 22 || no_reply_attempts + cut_short < 21)
+                problem("time-out screen after " + std::to_string(no_reply_attempts) +
+                        " attempts without a reply and " + std::to_string(cut_short) +
+                        " cut short");
+            if (waited < (silent - 1) * kSilentAttemptUs || waited > silent * kLongestGapUs)
+                problem("time-out screen " + std::to_string(waited / 1000) + " ms after the " +
+                        std::to_string(silent) + " silent attempts began");
         }
         unit->silent_after(-1);
+        faults_on();
         headless::key(' ');  // taken by the time-out screen
     }
 
@@ -292,6 +317,7 @@ protected:
     void start_next_visit()
     {
         unit->silent_after(-1);  // a pulled cable is back in before the next visit
+        faults_on();
         started = true;
         if (plan.empty()) plan_round();
         // Made only now: a visit's keys depend on the state the ones before it left.
