@@ -39,11 +39,12 @@ constexpr uint8_t kLoadSkips = 0xA8;  // a load never writes it
 const std::string kDown("\0P", 2);
 const std::string kEsc = "\x1b";
 
-// Faults on every exchange after the connection, each with this probability.
+// Faults on every exchange but the probe and the connection, each with this probability.
 constexpr double kFaultRate = 0.03;
 const sim::Fault kRandomFaults[] = {sim::Fault::Busy,           sim::Fault::BadChecksum,
                                     sim::Fault::Silence,        sim::Fault::WrongFirstByte,
-                                    sim::Fault::DropByte,       sim::Fault::ExtraByte};
+                                    sim::Fault::DropByte,       sim::Fault::ExtraByte,
+                                    sim::Fault::Noise};
 const uint8_t kFaultyCommands[] = {sim::CMD_HW_VERSION, sim::CMD_READ_CFG,  sim::CMD_WRITE_CFG,
                                    sim::CMD_READ_PAR,   sim::CMD_WRITE_PAR, sim::CMD_DISCONNECT,
                                    sim::CMD_LIVE_DATA,  sim::CMD_PROG_MODE, sim::CMD_STORE};
@@ -609,7 +610,7 @@ protected:
     void tally()
     {
         static const char* kinds[] = {"busy", "bad checksum", "silence", "wrong first byte",
-                                      "dropped byte", "extra byte", "unplugged"};
+                                      "dropped byte", "extra byte", "noise", "unplugged"};
         std::string previous;
         bool previous_clean = true;
         bool any = false;
@@ -674,7 +675,7 @@ TEST_P(Soak, ProgramKeepsTheUnitAndFilesRightThroughFaults)
     EXPECT_GE(counts.exchanges, target_exchanges);
     EXPECT_LE(counts.longest_gap_us, kLongestGapUs);
     for (const char* k : {"busy", "bad checksum", "silence", "wrong first byte", "dropped byte",
-                          "extra byte"})
+                          "extra byte", "noise"})
         EXPECT_GT(counts.faults[k], 0) << k << " never injected";
     EXPECT_GT(counts.retries, 0);
     if (HasFailure()) headless::write_png(output_path(std::string("soak_") + GetParam().name + ".png"));
