@@ -66,7 +66,7 @@ const char* fault_name(Fault f)
     return "?";
 }
 
-constexpr int kFaults = 8;
+constexpr int kFaults = static_cast<int>(Fault::Noise) + 1;  // Noise is the last kind
 
 struct Counted {
     Fault fault;
