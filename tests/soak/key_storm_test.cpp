@@ -21,7 +21,7 @@ using namespace scenario;
 
 namespace {
 
-constexpr int kStormKeys = 2500;
+constexpr int kStormKeys = 4000;
 
 // Scan codes of the extended keys a PC keyboard gives: arrows, Home, End, PgUp, PgDn, Ins, Del,
 // F1-F12 with Shift, Ctrl and Alt, Alt+letters and Alt+digits, Ctrl+arrows and the like.
