@@ -605,17 +605,15 @@ protected:
         }
     }
 
-    // Requests, faults and retries from the unit's log; the longest silence between two requests
-    // while the program was busy with the unit (no key read between them).
+    // Requests, faults and retries from the unit's log; the longest time the program kept the
+    // user waiting: between two moments it sent a request or asked for a key.
     void tally()
     {
-        static const char* kinds[] = {"busy", "bad checksum", "silence", "wrong first byte",
-                                      "dropped byte", "extra byte", "noise", "unplugged"};
+        static const char* kinds[] = {"busy",         "bad checksum", "silence", "wrong first byte",
+                                      "dropped byte", "extra byte",   "noise",   "unplugged"};
         std::string previous;
         bool previous_clean = true;
-        bool any = false;
-        uint64_t previous_at = 0;
-        size_t k = 0;
+        std::vector<uint64_t> moments = key_reads;
         for (const auto& e : unit->log()) {
             for (const char* kind : kinds)
                 if (e.note.find(kind) != std::string::npos) ++counts.faults[kind];
@@ -625,19 +623,14 @@ protected:
             }
             ++counts.exchanges;
             std::string h = hex(e.bytes);
-            if (any && h == previous && !previous_clean) ++counts.retries;
-            bool key_between = false;
-            while (k < key_reads.size() && key_reads[k] <= e.at_us) {
-                key_between = key_between || key_reads[k] > previous_at;
-                ++k;
-            }
-            if (any && !key_between)
-                counts.longest_gap_us = std::max(counts.longest_gap_us, e.at_us - previous_at);
+            if (!previous.empty() && h == previous && !previous_clean) ++counts.retries;
             previous = h;
             previous_clean = e.note.empty();  // silence and the pulled cable leave a note here
-            previous_at = e.at_us;
-            any = true;
+            moments.push_back(e.at_us);
         }
+        std::sort(moments.begin(), moments.end());
+        for (size_t i = 1; i < moments.size(); i++)
+            counts.longest_gap_us = std::max(counts.longest_gap_us, moments[i] - moments[i - 1]);
     }
 
     void print_counts()
@@ -646,7 +639,7 @@ protected:
         for (const auto& [k, n] : counts.faults) faults += " " + k + " " + std::to_string(n) + ",";
         printf("soak seed %llu: %d exchanges; faults:%s retries %d; time-out screens %d; "
                "edits %d (%d cut), saves %d (%d cut), loads %d (%d cut), resets %d, live data %d; "
-               "longest gap between requests %.1f ms\n",
+               "longest wait %.1f ms\n",
                static_cast<unsigned long long>(GetParam().seed), counts.exchanges, faults.c_str(),
                counts.retries, counts.timeout_screens, counts.edits, counts.edits_cut, counts.saves,
                counts.saves_cut, counts.loads, counts.loads_cut, counts.resets, counts.live_visits,
