@@ -74,6 +74,8 @@ enum class Fault {
     DropByte,           // the last reply byte is never sent
     ExtraByte,          // one more byte (0x55) after the reply
     WrongCustomerCode,  // connect answers an equal pair of Config::wrong_customer_code
+    Noise,              // one to three random bytes (never 0x82 or 0x7C) on the line before
+                        // the reply, as ignition noise puts them; the request is carried out
 };
 constexpr int kAnyCommand = -1;
 

@@ -61,11 +61,12 @@ const char* fault_name(Fault f)
     case Fault::DropByte: return "dropped byte";
     case Fault::ExtraByte: return "extra byte";
     case Fault::WrongCustomerCode: return "wrong customer code";
+    case Fault::Noise: return "noise";
     }
     return "?";
 }
 
-constexpr int kFaults = 7;
+constexpr int kFaults = static_cast<int>(Fault::Noise) + 1;  // Noise is the last kind
 
 struct Counted {
     Fault fault;
@@ -304,6 +305,15 @@ struct Unit::Impl {
         if (has(Fault::ExtraByte)) {
             reply.push_back(0x55);
             add_note(Fault::ExtraByte);
+        }
+        if (has(Fault::Noise)) {
+            std::uniform_int_distribution<int> n(1, 3), b(0, 255);
+            std::vector<uint8_t> noise(static_cast<size_t>(n(rng)));
+            for (uint8_t& x : noise)
+                do x = static_cast<uint8_t>(b(rng));
+                while (x == ACK || x == BUSY);
+            reply.insert(reply.begin(), noise.begin(), noise.end());
+            add_note(Fault::Noise);
         }
         send(reply, at, note);
         answered();

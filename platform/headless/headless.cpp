@@ -28,6 +28,7 @@ struct ScriptedKey {
 
 std::deque<ScriptedKey> script;
 std::vector<std::function<void()>> pending_checkpoints;  // waiting for the next key queued
+std::function<void()> source;                            // asked when the script runs out
 uint64_t now = 0;                                        // virtual microseconds
 int32_t calendar_origin = kDefaultCalendar;
 ClockDevice* device = nullptr;
@@ -61,6 +62,7 @@ void reset() {
     core::set_text_log(true);
     script.clear();
     pending_checkpoints.clear();
+    source = nullptr;
     now = 0;
     calendar_origin = kDefaultCalendar;
     display = true;
@@ -86,6 +88,8 @@ void extended(uint8_t scan_code, uint64_t at_ms) {
 void checkpoint(std::function<void()> fn) { pending_checkpoints.push_back(std::move(fn)); }
 
 size_t keys_left() { return script.size(); }
+
+void key_source(std::function<void()> fn) { source = std::move(fn); }
 
 uint64_t now_us() { return now; }
 void set_calendar_origin(int32_t seconds) { calendar_origin = seconds; }
@@ -168,6 +172,7 @@ using namespace headless;
 
 int getch(void) {
     quit_if_requested();
+    if (source) source();
     if (script.empty()) {
         // Checkpoints queued after the last key still run: they check the final state.
         auto last = std::move(pending_checkpoints);

@@ -26,6 +26,11 @@ void extended(uint8_t scan_code, uint64_t at_ms = 0);  // 0 then the scan code
 // A callback run just before the next key queued after it is read by getch().
 void checkpoint(std::function<void()> fn);
 size_t keys_left();
+// A source of keys asked by getch() each time before it takes a key: it may queue keys (with
+// key()/keys()/extended()) after looking at the screen; when none is waiting afterwards the
+// scenario ends. Lets a test answer what the program shows instead of typing ahead of it.
+// Cleared by reset().
+void key_source(std::function<void()> fn);
 
 // The virtual clock.
 uint64_t now_us();

@@ -54,9 +54,10 @@ const char kUsage[] =
     "  --wrong-first-byte N[:CMD]  first reply byte neither 0x82 nor 0x7C\n"
     "  --drop-byte N[:CMD]         last reply byte never sent\n"
     "  --extra-byte N[:CMD]        one byte more after the reply\n"
+    "  --noise N[:CMD]             one to three random bytes before the reply\n"
     "  --wrong-customer-code N     connect answered with another customer code\n"
     "  --rate FAULT=P[:CMD]        FAULT (busy, bad-checksum, silence, wrong-first-byte,\n"
-    "                              drop-byte, extra-byte) on every request with probability P\n"
+    "                              drop-byte, extra-byte, noise) on every request with probability P\n"
     "  --silent-after N            fall silent for good after N answered requests\n"
     "  --help                      this text\n";
 
@@ -72,6 +73,7 @@ const FaultName kFaults[] = {
     {"drop-byte", sim::Fault::DropByte},
     {"extra-byte", sim::Fault::ExtraByte},
     {"wrong-customer-code", sim::Fault::WrongCustomerCode},
+    {"noise", sim::Fault::Noise},
 };
 
 struct CountedFault {

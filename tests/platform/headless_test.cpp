@@ -215,6 +215,31 @@ TEST_F(Headless, ResetPutsEverythingBack) {
     EXPECT_THROW(getch(), headless::ScenarioEnd);
 }
 
+// A key source is asked before every key read, may answer with a key (or a key due later) after
+// seeing the time, ends the scenario by queueing none, and goes with reset().
+TEST_F(Headless, KeySourceIsAskedBeforeEachKeyRead) {
+    std::vector<uint64_t> asked;
+    headless::key_source([&] {
+        asked.push_back(clock_ms());
+        if (headless::keys_left()) return;  // one still waiting: nothing added
+        if (asked.size() == 1) headless::key('a');
+        else if (asked.size() == 2) headless::key('b', clock_ms() + 50);
+    });
+    EXPECT_EQ(getch(), 'a');
+    EXPECT_EQ(kbhit(), 0);  // kbhit never asks the source
+    delay(10);
+    EXPECT_EQ(getch(), 'b');
+    EXPECT_EQ(clock_ms(), 60u);
+    EXPECT_THROW(getch(), headless::ScenarioEnd);
+    EXPECT_EQ(asked, (std::vector<uint64_t>{0, 10, 60}));
+
+    headless::reset();
+    headless::keys("z");
+    EXPECT_EQ(getch(), 'z');
+    EXPECT_EQ(asked.size(), 3u);
+    EXPECT_THROW(getch(), headless::ScenarioEnd);
+}
+
 TEST_F(Headless, TextScreenIsWrittenAsPng) {
     gotoxy(20, 12);
     cprintf("CONNECTING TO CONTROL UNIT, WAIT PLEASE ....");

@@ -277,6 +277,29 @@ TEST_P(FaultOnRequest, OnceThenNormal)
 INSTANTIATE_TEST_SUITE_P(Table, FaultOnRequest, ::testing::ValuesIn(guasti()),
                          [](const auto& info) { return std::string(info.param.nome); });
 
+// Noise: random bytes, neither acknowledgement nor busy, come before the normal reply; the
+// request is carried out.
+TEST(SimFaults, NoiseBeforeTheReply)
+{
+    const Bytes write{0x08, 0xC3, 0x1A, 0xE5};
+    for (uint64_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+        sim::Config cfg;
+        cfg.seed = seed;
+        Banco b(cfg);
+        b.unit.inject(sim::Fault::Noise);
+        Bytes r = b.ask(write);
+        ASSERT_GE(r.size(), 3u) << seed;
+        ASSERT_LE(r.size(), 5u) << seed;
+        EXPECT_EQ(Bytes(r.end() - 2, r.end()), (Bytes{0x82, 0x82})) << seed;
+        for (size_t i = 0; i + 2 < r.size(); i++) {
+            EXPECT_NE(r[i], 0x82) << seed;
+            EXPECT_NE(r[i], 0x7C) << seed;
+        }
+        EXPECT_EQ(b.unit.par(0xC3), 0x1A) << seed;
+        EXPECT_EQ(b.ask(write), (Bytes{0x82, 0x82})) << seed;
+    }
+}
+
 TEST(SimFaults, CountedFaultForOneCommandOnly)
 {
     Banco b;
