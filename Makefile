@@ -1,5 +1,5 @@
 # Top-level commands: `make demo` and `make test` do all the set-up on a fresh Debian machine.
-# Other targets: build, asan, bench, clean, deps.
+# Other targets: build, asan, bench, install, clean, deps.
 
 PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev \
             libbenchmark-dev hershey-fonts-data console-setup-linux xvfb xauth xdotool \
@@ -7,7 +7,7 @@ PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgtest-dev
 JOBS ?= $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build asan test demo bench clean
+.PHONY: all deps configure build asan test demo bench install clean
 
 all: build
 
@@ -43,6 +43,11 @@ demo: build
 
 bench: build
 	@for b in build/bench/*/bench_*; do [ -x "$$b" ] && { echo "== $$b"; "$$b" || exit 1; }; done; true
+
+# The three editions side by side in $(PREFIX)/bin.
+PREFIX ?= /usr/local
+install: build
+	cmake --install build --prefix $(PREFIX)
 
 clean:
 	rm -rf build build-asan
