@@ -77,7 +77,8 @@ struct PassoRegolazione {
     const char* valore;
 };
 
-void Regolazione(Script& s, const std::string& nome, const std::vector<PassoRegolazione>& passi)
+void SchermoRegolazione(Script& s, const std::string& nome,
+                        const std::vector<PassoRegolazione>& passi)
 {
     for (size_t i = 0; i < passi.size(); i++) {
         const std::string n = nome + "_" + std::to_string(i);
@@ -205,19 +206,20 @@ protected:
         s.Keys("mobre\r");
         s.Shot("software_menu");
         s.Keys("\r");
-        Regolazione(s, "idle", {{VALORE, "0.6"}, {ESC, ""}, {VALORE, "80"}, {ESC, ""}, {ESC, ""},
-                                {SPEGNI, "-3"}, {VALORE, "1.2"}, {ESC, ""}, {VALORE, "0.3"}});
+        SchermoRegolazione(s, "idle",
+                           {{VALORE, "0.6"}, {ESC, ""}, {VALORE, "80"}, {ESC, ""}, {ESC, ""},
+                            {SPEGNI, "-3"}, {VALORE, "1.2"}, {ESC, ""}, {VALORE, "0.3"}});
         s.Extended(kDown);
         s.Keys("\r");
-        Regolazione(s, "cruising", {{VALORE, "0.7"}, {ESC, ""}, {ESC, ""}, {VALORE, "4"},
-                                    {ESC, ""}, {ESC, ""}, {VALORE, "4"}});
+        SchermoRegolazione(s, "cruising", {{VALORE, "0.7"}, {ESC, ""}, {ESC, ""}, {VALORE, "4"},
+                                           {ESC, ""}, {ESC, ""}, {VALORE, "4"}});
         s.Extended(kDown);
         s.Keys("\r");
-        Regolazione(s, "wot", {{ESC, ""}, {ESC, ""}, {VALORE, "4.2"}, {VALORE, "3000"},
-                               {SPEGNI, "60"}});
+        SchermoRegolazione(s, "wot", {{ESC, ""}, {ESC, ""}, {VALORE, "4.2"}, {VALORE, "3000"},
+                                      {SPEGNI, "60"}});
         s.Extended(kDown);
         s.Keys("\r");
-        Regolazione(s, "other", {{SPEGNI, "12"}, {VALORE, "7"}, {VALORE, "-7"}});
+        SchermoRegolazione(s, "other", {{SPEGNI, "12"}, {VALORE, "7"}, {VALORE, "-7"}});
         s.Extended(kDown);
         s.Keys("\r");
         s.Shot("password_current");
@@ -326,7 +328,8 @@ TEST_F(KeyScript, EveryScreenInTurn)
     for (const auto& t : set) {
         if (fatali.count(t.nome)) continue;
         bool visto = false;
-        for (const auto& d : disegnati) visto = visto || d.d.text.find(t.testo) != std::string::npos;
+        for (const auto& d : disegnati)
+            visto = visto || d.d.text.find(t.testo) != std::string::npos;
         EXPECT_TRUE(visto) << OVI27_EDITION << ": " << t.nome << " \"" << t.testo
                            << "\" never drawn";
     }

@@ -100,12 +100,14 @@ inline std::vector<TestoEdizione> TestiEdizione()
     };
     auto lista = [&t](const char* nome, const char* const* testi, int n) {
         for (int i = 0; i < n; i++)
-            if (testi[i]) t.push_back({std::string(nome) + "[" + std::to_string(i) + "]", testi[i]});
+            if (testi[i])
+                t.push_back({std::string(nome) + "[" + std::to_string(i) + "]", testi[i]});
     };
     lista("txt_menu_gen", txt_menu_gen, 5);
     lista("txt_vettura_voci", txt_vettura_voci, 12);
     for (int s = 0; s < 11; s++)
-        lista(("txt_vettura_opzioni[" + std::to_string(s) + "]").c_str(), txt_vettura_opzioni[s], 6);
+        lista(("txt_vettura_opzioni[" + std::to_string(s) + "]").c_str(), txt_vettura_opzioni[s],
+              6);
     lista("txt_menu_file", txt_menu_file, 2);
     lista("txt_conf_software", txt_conf_software, 5);
     return t;
