@@ -341,7 +341,8 @@ TEST_F(KeyScript, EveryScreenInTurn)
     ASSERT_EQ(graphresult(), grOk);
     setcolor(WHITE);
     std::set<std::string> provati;
-    for (const auto& t : headless::texts()) {
+    const std::vector<core::TextDraw> log = headless::texts();  // drawing again adds to the log
+    for (const auto& t : log) {
         if (t.console) {
             size_t n = t.text.size();
             if (n && t.text.back() == '\n') n--;
