@@ -115,7 +115,6 @@ protected:
         cippa_ok = 0;
         cont = 0;
         text_file_fault(TEXT_FAULT_NONE, 0);
-
     }
     void TearDown() override
     {
