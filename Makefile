@@ -1,5 +1,5 @@
 # Top-level commands: `make demo` and `make test` do all the set-up on a fresh Debian machine.
-# Other targets: build, asan, bench, package, clean, deps.
+# Other targets: build, asan, bench, package, install, clean, deps.
 
 PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev \
             libbenchmark-dev hershey-fonts-data console-setup-linux xvfb xauth xdotool \
@@ -7,7 +7,7 @@ PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgtest-dev
 JOBS ?= $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build asan test demo bench package clean
+.PHONY: all deps configure build asan test demo bench package install clean
 
 all: build
 
@@ -48,6 +48,11 @@ bench: build
 # The Debian package (build/ovi27_<version>_<arch>.deb): editions, simulated unit, ovi27-file.
 package: build
 	cmake --build --preset default --target package
+
+# The three editions, ovi27-sim and ovi27-file side by side in $(PREFIX)/bin.
+PREFIX ?= /usr/local
+install: build
+	cmake --install build --prefix $(PREFIX)
 
 clean:
 	rm -rf build build-asan

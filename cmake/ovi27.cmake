@@ -42,11 +42,12 @@ function(ovi27_program target)
   endif()
 endfunction()
 
-# ovi27_test(<name> SOURCES ... [SYSTEM [EDITION en|it|fr]] [LIBS ...]): a GoogleTest binary on
-# the headless backend. SYSTEM links the whole system (English texts unless EDITION says
-# otherwise) with the simulated UART and unit.
+# ovi27_test(<name> SOURCES ... [SYSTEM [EDITION en|it|fr]] [LIBS ...] [PROPERTIES ...]): a
+# GoogleTest binary on the headless backend. SYSTEM links the whole system (English texts unless
+# EDITION says otherwise) with the simulated UART and unit. PROPERTIES are further ctest
+# properties of its tests (name value pairs).
 function(ovi27_test name)
-  cmake_parse_arguments(T "SYSTEM" "EDITION" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "SYSTEM" "EDITION" "SOURCES;LIBS;LABELS;PROPERTIES" ${ARGN})
   # A binary built for a named edition prefixes its tests with it: the same tests run per edition.
   set(prefix "")
   if(T_EDITION)
@@ -65,7 +66,7 @@ function(ovi27_test name)
   target_compile_definitions(${name} PRIVATE OVI27_TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output")
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES TEST_PREFIX "${prefix}"
-                       PROPERTIES LABELS "${T_LABELS}"
+                       PROPERTIES LABELS "${T_LABELS}" ${T_PROPERTIES}
                        WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 endfunction()
 

@@ -116,7 +116,7 @@ const char txt_sb_anello_aperto[] = "position de l'actionneur en boucle ouverte"
 
 const char txt_titolo_altre[] = "autre configuration";
 const char txt_al_apertura[] = "pas d'ouverture avec TPS juste hors ralenti";
-const char txt_al_economia[] = "pas sous le d\202fault avec TPS juste hors ralenti (economie)";
+const char txt_al_economia[] = "pas sous le d\202fault avec TPS juste hors ralenti (\202conomie)";
 const char txt_al_sonda_fredda[] = "position de l'actionneur avec sonde lambda froide (d\202fault +/-)";
 
 // Software setup and password.

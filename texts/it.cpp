@@ -114,7 +114,7 @@ const char txt_sb_anello_aperto[] = "POSIZIONE ATTUATORE IN ANELLO APERTO";
 
 const char txt_titolo_altre[] = "ALTRE CONFIGURAZIONI";
 const char txt_al_apertura[] = "PASSI DI APERTURA CON TPS APPENA FUORI DAL MINIMO";
-const char txt_al_economia[] = "PASSI SOTTO IL DEFAULT CON TPS APPENA FUORI DAL MINIMO (ECONOMY)";
+const char txt_al_economia[] = "PASSI SOTTO IL DEFAULT CON TPS APPENA FUORI DAL MINIMO (ECONOMIA)";
 const char txt_al_sonda_fredda[] = "POSIZIONE ATTUATORE CON SONDA LAMBDA FREDDA (DEFAULT +/-)";
 
 // Software setup and password.

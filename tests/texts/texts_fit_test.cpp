@@ -1,15 +1,23 @@
 // The edition's texts drawn where and how the screens draw them: each must stay inside the
-// frame, box or quadrant it belongs to, and the text-screen messages inside 80 columns. Built
-// once per edition, so the longer Italian and French texts are checked as well.
+// frame, box or quadrant it belongs to, and the text-screen messages inside 80 columns; accented
+// letters as their code page 437 bytes and glyphs. Built once per edition, so the longer Italian
+// and French texts are checked as well. (Every text as the program draws it, through a key script
+// across all screens, is checked in tests/editions.)
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "ovi27/ovi27.h"
+#include "platform/core/internal.h"
+#include "platform/farheap.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
+#include "tests/editions/text_set.h"
 #include "tests/platform/lit_box.h"
 #include "texts/texts.h"
 
@@ -165,6 +173,7 @@ TEST_F(TextsFit, SoftwareSetupTextsFit) {
         const Box b = draw(COMPLEX_FONT, 2, LEFT_TEXT, CENTER_TEXT, 40, 130 + 55 * n, s);
         ExpectWithin(b, 0, 639, s);
         EXPECT_LT(b.bottom, 130 + 55 * n + 27) << s;  // clear of the next item
+        EXPECT_LT(b.right, 480) << OVI27_EDITION << ": \"" << s << "\"";  // inside the cursor bar
     }
     const Box t = draw(COMPLEX_FONT, 2, CENTER_TEXT, TOP_TEXT, 319, 50, txt_menu_software);
     ExpectWithin(t, 20, 619, txt_menu_software);
@@ -177,6 +186,97 @@ TEST_F(TextsFit, SoftwareSetupTextsFit) {
     }
     for (const char* s : {txt_password_errata, txt_password_negata})
         ExpectWithin(draw(DEFAULT_FONT, 1, CENTER_TEXT, CENTER_TEXT, 319, 239 - 16, s), 0, 639, s);
+}
+
+// Accented letters: single code page 437 bytes (é 0x82, è 0x8A, ê 0x88, à 0x85), never anything
+// else above 0x7F (a UTF-8 sequence would show as two wrong glyphs).
+bool Accentata(uint8_t c) { return c == 0x82 || c == 0x8A || c == 0x88 || c == 0x85; }
+char Base(uint8_t c) { return c == 0x85 ? 'a' : Accentata(c) ? 'e' : static_cast<char>(c); }
+
+TEST_F(TextsFit, AccentedLettersAreCodePage437Bytes)
+{
+    for (const auto& t : TestiEdizione())
+        for (const char* p = t.testo; *p; p++) {
+            const uint8_t c = static_cast<uint8_t>(*p);
+            EXPECT_TRUE(c < 0x80 || Accentata(c))
+                << OVI27_EDITION << ": " << t.nome << " holds byte " << static_cast<int>(c);
+        }
+}
+
+// In the 8 x 8 font every character of the out-of-memory message is its code page 437 glyph; in
+// the stroked fonts every accented text is its plain letters with accents above them.
+TEST_F(TextsFit, AccentedLettersDrawnWithTheirGlyphs)
+{
+    draw(DEFAULT_FONT, 1, LEFT_TEXT, TOP_TEXT, 100, 100, txt_memoria);
+    for (size_t i = 0; txt_memoria[i]; i++) {
+        const uint8_t* g = core::glyph8x8(static_cast<uint8_t>(txt_memoria[i]));
+        ASSERT_NE(g, nullptr);
+        for (int y = 0; y < 8; y++)
+            for (int x = 0; x < 8; x++)
+                ASSERT_EQ(getpixel(100 + 8 * static_cast<int>(i) + x, 100 + y) != 0,
+                          (g[y] & (0x80 >> x)) != 0)
+                    << OVI27_EDITION << ": character " << i << " of \"" << txt_memoria << "\"";
+    }
+
+    int accentati = 0;
+    for (const auto& t : TestiEdizione()) {
+        std::string piano;
+        for (const char* p = t.testo; *p; p++) piano += Base(static_cast<uint8_t>(*p));
+        if (piano == t.testo) continue;
+        accentati++;
+        for (int font : {TRIPLEX_FONT, COMPLEX_FONT, TRIPLEX_SCR_FONT}) {
+            SCOPED_TRACE(std::string(OVI27_EDITION) + ": " + t.nome + " font " +
+                         std::to_string(font));
+            std::vector<bool> lettere(640 * 480);
+            draw(font, 2, LEFT_TEXT, TOP_TEXT, 10, 200, piano.c_str());
+            const Box b = lit_box();
+            for (int y = 0; y < 480; y++)
+                for (int x = 0; x < 640; x++) lettere[y * 640 + x] = getpixel(x, y) != 0;
+            draw(font, 2, LEFT_TEXT, TOP_TEXT, 10, 200, t.testo);
+            int mancanti = 0, sopra = 0;
+            for (int y = 0; y < 480; y++)
+                for (int x = 0; x < 640; x++) {
+                    const bool acceso = getpixel(x, y) != 0;
+                    mancanti += lettere[y * 640 + x] && !acceso;
+                    sopra += acceso && !lettere[y * 640 + x] && y < b.top + (b.bottom - b.top) / 2;
+                }
+            EXPECT_EQ(mancanti, 0);  // the letters are all there
+            EXPECT_GT(sopra, 0);     // and the accents above them
+        }
+    }
+    // Only the French edition writes accents.
+    EXPECT_EQ(accentati > 0, std::string(OVI27_EDITION) == "fr");
+}
+
+// The out-of-memory message on the text screen, in the edition's code page 437 bytes from column 5
+// of row 12: the dying process reports those cells.
+void CelleAllUscita()
+{
+    const core::Cell* c = core::text_cells() + 11 * core::kColumns;
+    fprintf(stderr, "\n[cells");
+    for (size_t i = 0; i < std::strlen(txt_memoria) && 4 + i < core::kColumns; i++)
+        fprintf(stderr, " %02X", c[4 + i].ch);
+    fprintf(stderr, "]\n");
+}
+
+TEST_F(TextsFit, OutOfMemoryMessageOnTheTextScreenInCodePage437)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::string atteso = "\\[cells";
+    char h[4];
+    for (const char* p = txt_memoria; *p; p++) {
+        snprintf(h, sizeof h, " %02X", static_cast<uint8_t>(*p));
+        atteso += h;
+    }
+    void* buf[4] = {};
+    EXPECT_EXIT(
+        {
+            dup2(2, 1);
+            atexit(CelleAllUscita);
+            farheap_fail_after(0);
+            save_screen(buf);
+        },
+        ::testing::ExitedWithCode(1), atteso + "\\]");
 }
 
 }  // namespace
