@@ -1,5 +1,5 @@
 # Top-level commands: `make demo` and `make test` do all the set-up on a fresh Debian machine.
-# Other targets: build, asan, bench, clean, deps.
+# Other targets: build, asan, tsan, bench, clean, deps.
 
 PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev \
             libbenchmark-dev hershey-fonts-data console-setup-linux xvfb xauth xdotool \
@@ -7,7 +7,7 @@ PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgtest-dev
 JOBS ?= $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build asan test demo bench clean
+.PHONY: all deps configure build asan tsan test demo bench clean
 
 all: build
 
@@ -32,10 +32,16 @@ asan: deps
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 
-# Every test: the normal build (end-to-end test included), then the sanitizer build.
-test: build asan
+# The tty backend and its tests under ThreadSanitizer (only what those tests need).
+tsan: deps
+	cmake --preset tsan
+	cmake --build --preset tsan -j $(JOBS)
+
+# Every test: the normal build (end-to-end test included), then the sanitizer builds.
+test: build asan tsan
 	ctest --preset default -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+	ctest --preset tsan -j $(JOBS)
 
 # The English edition on the in-process simulated control unit, in a window.
 demo: build
@@ -45,4 +51,4 @@ bench: build
 	@for b in build/bench/*/bench_*; do [ -x "$$b" ] && { echo "== $$b"; "$$b" || exit 1; }; done; true
 
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-tsan
