@@ -1,13 +1,13 @@
 # Top-level commands: `make demo` and `make test` do all the set-up on a fresh Debian machine.
-# Other targets: build, asan, tsan, bench, clean, deps.
+# Other targets: build, asan, tsan, fuzz, bench, clean, deps.
 
 PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev \
             libbenchmark-dev hershey-fonts-data console-setup-linux xvfb xauth xdotool \
-            x11-apps imagemagick zlib1g-dev
+            x11-apps imagemagick zlib1g-dev clang libclang-rt-dev
 JOBS ?= $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build asan tsan test demo bench clean
+.PHONY: all deps configure build asan tsan fuzz test demo bench clean
 
 all: build
 
@@ -37,11 +37,20 @@ tsan: deps
 	cmake --preset tsan
 	cmake --build --preset tsan -j $(JOBS)
 
-# Every test: the normal build (end-to-end test included), then the sanitizer builds.
-test: build asan tsan
+# The libFuzzer targets of the file loaders; skipped where clang is not installed.
+fuzz: deps
+	@if command -v clang++ >/dev/null; then \
+	  cmake --preset fuzz && cmake --build --preset fuzz -j $(JOBS); \
+	else echo "clang++ not installed: the fuzz targets are skipped"; fi
+
+# Every test: the normal build (end-to-end test included), then the sanitizer builds, then a
+# bounded run of each fuzz target.
+test: build asan tsan fuzz
 	ctest --preset default -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 	ctest --preset tsan -j $(JOBS)
+	@if [ -x build-fuzz/tests/fuzz/fuzz_browser ]; then ctest --preset fuzz -j $(JOBS); \
+	else echo "no fuzz build: the fuzz runs are skipped"; fi
 
 # The English edition on the in-process simulated control unit, in a window.
 demo: build
@@ -51,4 +60,4 @@ bench: build
 	@for b in build/bench/*/bench_*; do [ -x "$$b" ] && { echo "== $$b"; "$$b" || exit 1; }; done; true
 
 clean:
-	rm -rf build build-asan build-tsan
+	rm -rf build build-asan build-tsan build-fuzz
