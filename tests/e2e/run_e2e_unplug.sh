@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# End to end, the cable pulled: ovi27-sim is killed (SIGKILL, so nothing of it is tidied up) in the
-# middle of one activity of the real English edition. The edition must show "TIMEOUT ERROR !",
+# End to end, the cable pulled: the device link of ovi27-sim removed and the simulator killed
+# (SIGKILL, so nothing of it is tidied up) in the middle of one activity of the real English
+# edition. The edition must show "TIMEOUT ERROR !",
 # stay quiet while the unit is gone (its processor time over the 5 s after the kill below 5 % of
 # a core, from /proc/PID/stat), hold no descriptor of the dead pseudo-terminal any more, let the
 # user leave, and end with status 0.
@@ -65,7 +66,8 @@ holds_device() {
     done
     return 1
 }
-# The cable pulled: the simulator killed at once, its pseudo-terminal gone with it; the keys given
+# The cable pulled: the device's link removed and the simulator killed at once, its
+# pseudo-terminal gone with it; the keys given
 # are typed right after. Then 5 s without a key, the program's processor time measured, the
 # time-out screen awaited and the device's descriptor checked.
 unplug() {
@@ -73,6 +75,10 @@ unplug() {
     pts=$(readlink -f "$port")
     holds_device "$pts" || fail "the program does not hold $pts before the unplug"
     before=$(cpu_ticks)
+    # The device's name goes first, as a USB adapter's does: a killed simulator would leave its
+    # link behind, and the program, trying the path again, could meet a new terminal of that
+    # number that belongs to someone else.
+    rm -f "$port"
     kill -KILL "$sim_pid"
     wait "$sim_pid" 2>/dev/null
     sim_pid=""
@@ -80,7 +86,8 @@ unplug() {
     sleep 5
     after=$(cpu_ticks)
     ms=$(( (after - before) * 1000 / clk_tck ))
-    echo "cpu after the unplug ($case_name): $ms ms of processor time in 5 s ($((ms / 50)).$(( (ms % 50) * 2 )) % of a core)" |
+    awk -v c="$case_name" -v ms="$ms" 'BEGIN {
+        printf "cpu after the unplug (%s): %d ms of processor time in 5 s (%.1f %% of a core)\n", c, ms, ms / 50 }' |
         tee "$out/cpu.txt"
     [ "$ms" -lt 250 ] || fail "the program used $ms ms of processor time in the 5 s after the unplug"
     wait_for_screen timeout timeout_screen.png
