@@ -1,13 +1,13 @@
 # Top-level commands: `make demo` and `make test` do all the set-up on a fresh Debian machine.
-# Other targets: build, asan, bench, package, install, clean, deps.
+# Other targets: build, asan, tsan, fuzz, bench, package, install, clean, deps.
 
 PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev \
             libbenchmark-dev hershey-fonts-data console-setup-linux xvfb xauth xdotool \
-            x11-apps imagemagick zlib1g-dev dpkg-dev
+            x11-apps imagemagick zlib1g-dev dpkg-dev clang libclang-rt-dev
 JOBS ?= $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build asan test demo bench package install clean
+.PHONY: all deps configure build asan tsan fuzz test demo bench package install clean
 
 all: build
 
@@ -32,11 +32,25 @@ asan: deps
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 
-# Every test: the normal build (end-to-end test included), then the sanitizer build; the Debian
-# package is built on the way.
-test: build asan package
+# The tty backend and its tests under ThreadSanitizer (only what those tests need).
+tsan: deps
+	cmake --preset tsan
+	cmake --build --preset tsan -j $(JOBS)
+
+# The libFuzzer targets of the file loaders; skipped where clang is not installed.
+fuzz: deps
+	@if command -v clang++ >/dev/null; then \
+	  cmake --preset fuzz && cmake --build --preset fuzz -j $(JOBS); \
+	else echo "clang++ not installed: the fuzz targets are skipped"; fi
+
+# Every test: the normal build (end-to-end test included), then the sanitizer builds, then a
+# bounded run of each fuzz target; the Debian package is built on the way.
+test: build asan tsan fuzz package
 	ctest --preset default -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+	ctest --preset tsan -j $(JOBS)
+	@if [ -x build-fuzz/tests/fuzz/fuzz_browser ]; then ctest --preset fuzz -j $(JOBS); \
+	else echo "no fuzz build: the fuzz runs are skipped"; fi
 
 # The English edition on the in-process simulated control unit, in a window.
 demo: build
@@ -55,4 +69,4 @@ install: build
 	cmake --install build --prefix $(PREFIX)
 
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-tsan build-fuzz

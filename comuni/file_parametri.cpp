@@ -12,24 +12,37 @@ char nome[13];
 char file_name[13];
 const char* estensione = ".ovi";
 
+// The temporary file of the save in progress (empty when there is none): the program may end
+// in the middle of a save, from the time-out screen's key read, and must not leave it behind.
+static char temporaneo[32];
+
 // Abandons the temporary file of a save.
-static void Scarta(FILE* f, const char* temporaneo)
+static void Scarta(FILE* f)
 {
     fclose(f);
     file_remove(temporaneo);
+    temporaneo[0] = 0;
+}
+
+void ScartaSalvataggio(void)
+{
+    if (temporaneo[0] != 0)
+        file_remove(temporaneo);
+    temporaneo[0] = 0;
 }
 
 uint8_t RiempiFile(uint8_t start_address, uint8_t n_elementi)
 {
-    char temporaneo[32];
     FILE* f;
     uint16_t k;
 
     // The bytes go into a file of their own; `nome` is replaced only when all of them are in, so
     // a save that does not end leaves the old file as it was.
     f = file_create_temp(temporaneo, (int)sizeof temporaneo);
-    if (f == nullptr)
+    if (f == nullptr) {
+        temporaneo[0] = 0;
         return 2;
+    }
     for (k = 0; k <= n_elementi; k++) {
         // A failed read is asked again at the same address, unless the link has given up (its
         // time-out screen has been shown) or a key stopped it: with a key waiting every read
@@ -37,21 +50,23 @@ uint8_t RiempiFile(uint8_t start_address, uint8_t n_elementi)
         // the same way and is left for the caller's next key read, after its clean-up.
         while (RiceviDatoGenerale(7, 1, (uint8_t)(start_address + k), 0) != 0) {
             if (pressed || num_timeout > 20) {
-                Scarta(f, temporaneo);
+                Scarta(f);
                 if (pressed && !quit_requested() && kbhit())
                     getch();
                 return 1;
             }
         }
         if (fputc(recived_byte, f) == EOF) {
-            Scarta(f, temporaneo);
+            Scarta(f);
             return 2;
         }
     }
     if (file_commit(f) != 0 || file_rename(temporaneo, nome) != 0) {
         file_remove(temporaneo);
+        temporaneo[0] = 0;
         return 2;
     }
+    temporaneo[0] = 0;
     return 0;
 }
 

@@ -103,6 +103,18 @@ static uint8_t AccessoNegato(void)
     return (uint8_t)getch();
 }
 
+// The file `nome` was made new, still empty, for the save in progress: a save that does not end
+// takes it away again, even when the program ends on the way (window closed, Ctrl+C).
+static int8_t nome_nuovo = 0;
+
+void InterrompiSalvataggio(void)
+{
+    ScartaSalvataggio();
+    if (nome_nuovo)
+        file_remove(nome);
+    nome_nuovo = 0;
+}
+
 // Key 1: a name, then the unit's parameters into that file. The result is the last key of the
 // flow's questions and messages (Esc there leaves the screen), or '1' when there was none.
 static uint8_t Salva(void)
@@ -122,7 +134,9 @@ static uint8_t Salva(void)
         if (handle == 0) {
             // Kept under the transfer in case the time-out screen covers it.
             save_screen(ptr);
+            nome_nuovo = 1;
             esito = RiempiFile(PRIMO_PARAMETRO, ULTIMO_OFFSET);
+            nome_nuovo = 0;
             // A save that did not end leaves no file behind, not even the empty new one.
             if (esito != 0)
                 file_remove(nome);

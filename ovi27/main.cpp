@@ -26,6 +26,7 @@ int8_t cliente = (int8_t)(OVI27_CUSTOMER_CODE);
 static int8_t collegato = 0;      // the unit accepted the connection
 static int8_t grafica = 0;        // graphics started
 static int8_t uscita_fatale = 0;  // a fatal message is waiting for its key
+static int8_t uscita_registrata = 0;  // the clean-up of an unfinished save runs at exit
 
 // Runs when the user closes the window (at a key read, or in a start-up exchange that would
 // otherwise never end): the normal shutdown once the unit is connected; while a fatal message is
@@ -156,6 +157,12 @@ int ovi27_main(void)
     grafica = 0;
     uscita_fatale = 0;
     platform_init(Chiusura);
+    // Whatever way the program ends (the window closed on a time-out screen in the middle of a
+    // save, Ctrl+C), a save that has not ended leaves nothing behind.
+    if (!uscita_registrata) {
+        uscita_registrata = 1;
+        atexit(InterrompiSalvataggio);
+    }
 
     // Keys typed while the unit is being connected and read wait for the main menu.
     TrattieniTasti(1);

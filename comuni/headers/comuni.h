@@ -48,6 +48,8 @@ extern const char* estensione;    // ".ovi"
 // it only once all of them are in. 0 saved; 1 stopped by the time-out screen or by a key (the
 // key is taken), nothing written; 2 the file could not be written, nothing changed.
 uint8_t RiempiFile(uint8_t start_address, uint8_t n_elementi);
+// Removes the temporary file of a save that has not ended; for the program's way out.
+void ScartaSalvataggio(void);
 // Sends the file `nome` (exactly n_elementi + 1 bytes) to parameters start_address on, in
 // programming mode, all but default_address, then stores. 0 sent; 1 an exchange failed (the
 // time-out screen has been shown, or a key stopped it); 2 the file could not be read whole or

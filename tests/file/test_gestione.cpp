@@ -384,4 +384,33 @@ TEST_F(MainMenu, Key3OpensTheScreenAndTheMenuIsDrawnAgain)
     EXPECT_EQ(Drawn("OVI 27 SELF-TUNING SYSTEM"), 2);
 }
 
+// --- the program ending in the middle of a save ---
+
+// The unit unplugged during a save into a new file, and the window closed on the time-out screen
+// that follows: the program shuts down normally and leaves neither the new, still empty file nor
+// the temporary one.
+TEST_F(MainMenu, WindowClosedOnTheTimeOutScreenOfASaveLeavesNoFile)
+{
+    const fs::path old = fs::current_path();
+    const fs::path dir =
+        fs::path(OVI27_TEST_OUTPUT_DIR) / ("file-" + std::to_string(::getpid()) + "-closed-in-save");
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::current_path(dir);
+
+    headless::keys("31car");
+    headless::checkpoint([this] { unit->silent_after(5); });
+    headless::key('\r');
+    headless::checkpoint([] {
+        if (scenario::drawn("TIMEOUT ERROR !") != nullptr) fprintf(stderr, "time-out screen\n");
+        headless::request_quit();
+    });
+    headless::key('x', 60000);  // long after the time-out screen: a key earlier would stop the save
+    EXPECT_EXIT(ovi27_main(), ::testing::ExitedWithCode(0), "time-out screen");
+    EXPECT_EQ(Entries(), std::vector<std::string>{});
+
+    fs::current_path(old);
+    fs::remove_all(dir);
+}
+
 }  // namespace
