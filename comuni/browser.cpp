@@ -1,9 +1,9 @@
 // The file browser: the parameter files of the current directory, sorted, in pages of up to 100
 // names in four columns, with a highlight moved by the arrows; Enter picks a file for loading,
 // Del for erasing.
+#include <strings.h>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include "comuni/headers/comuni.h"
 #include "platform/clock.h"
@@ -32,10 +32,7 @@ static void Tono(int8_t tasto)
     nosound();
 }
 
-int CmpFile(const void* a, const void* b)
-{
-    return strcmp((const char*)a, (const char*)b);
-}
+int CmpFile(const void* a, const void* b) { return strcmp((const char*)a, (const char*)b); }
 
 void ScanDir(void)
 {
@@ -44,16 +41,12 @@ void ScanDir(void)
 
     // The search gives every kind of entry; only regular files (or links to them) named
     // <something>.ovi, the extension in any case, are parameter files.
-    if (dir_first(&voce) != 0)
-        return;
+    if (dir_first(&voce) != 0) return;
     do {
-        if (strcmp(voce.name, ".") == 0 || (voce.attrib & FA_DIREC))
-            continue;
+        if (strcmp(voce.name, ".") == 0 || (voce.attrib & FA_DIREC)) continue;
         punto = strchr(voce.name, '.');
-        if (punto == nullptr || strcasecmp(punto, estensione) != 0)
-            continue;
-        if (strlen(voce.name) > LUNGHEZZA_NOME || !file_is_regular(voce.name))
-            continue;
+        if (punto == nullptr || strcasecmp(punto, estensione) != 0) continue;
+        if (strlen(voce.name) > LUNGHEZZA_NOME || !file_is_regular(voce.name)) continue;
         if (num_file >= MAX_FILE) {
             cleardevice();
             outtextxy(10, getmaxy() / 2, "ERROR: To many files !");
@@ -75,8 +68,7 @@ static void Intestazione(void)
     char percorso[4096];
     size_t l;
 
-    if (current_directory(percorso, (int)sizeof percorso) != 0)
-        percorso[0] = 0;
+    if (current_directory(percorso, (int)sizeof percorso) != 0) percorso[0] = 0;
     l = strlen(percorso);
     strcpy(directory, prima);
     if (l > spazio) {
@@ -86,8 +78,7 @@ static void Intestazione(void)
         strcat(directory, percorso);
     }
     // The root already ends in its separator.
-    if (l == 0 || percorso[l - 1] != '/')
-        strcat(directory, "/");
+    if (l == 0 || percorso[l - 1] != '/') strcat(directory, "/");
 }
 
 void PrintFile(int16_t indice)
@@ -108,8 +99,7 @@ void PrintFile(int16_t indice)
     rectangle(0, 0, maxx, maxy);
     settextjustify(LEFT_TEXT, TOP_TEXT);
     setfillstyle(SOLID_FILL, CYAN);
-    if (num_file > 0)
-        bar(36, 36, 154, 50);
+    if (num_file > 0) bar(36, 36, 154, 50);
 
     for (i = indice; i < num_file; i++) {
         if (i >= indice + 100) {
@@ -158,8 +148,7 @@ static void Cella(int16_t col, int16_t y, int16_t x_veska, int16_t y_veska, int1
 
     setfillstyle(SOLID_FILL, colore);
     bar(36 + 160 * col, 36 + 16 * riga, 154 + 160 * col, 50 + 16 * riga);
-    if (i >= 0)
-        outtextxy(8 * (x_veska + 4), 8 * y_veska, file_buffer[i]);
+    if (i >= 0) outtextxy(8 * (x_veska + 4), 8 * y_veska, file_buffer[i]);
 }
 
 uint8_t CercaFileVeska(uint8_t solo_dir)
@@ -182,8 +171,7 @@ uint8_t CercaFileVeska(uint8_t solo_dir)
     for (;;) {
         // An extended key's scan code is handled like a key byte of its own: 'H' is Up.
         tasto = (uint8_t)getch();
-        if (tasto == 0)
-            tasto = (uint8_t)getch();
+        if (tasto == 0) tasto = (uint8_t)getch();
         changed = 1;
         switch (tasto) {
         case KEY_UP:
@@ -210,8 +198,7 @@ uint8_t CercaFileVeska(uint8_t solo_dir)
             break;
         case KEY_RIGHT:
             // Not past the last name of the last column.
-            if (col == max_col - 1 && y > max_file_last_col + 4)
-                break;
+            if (col == max_col - 1 && y > max_file_last_col + 4) break;
             if (col < max_col) {
                 col++;
                 x_veska = (int16_t)(20 * col + 1);
@@ -220,12 +207,10 @@ uint8_t CercaFileVeska(uint8_t solo_dir)
         case KEY_PGDN:
         case KEY_PGUP:
             if (tasto == KEY_PGDN) {
-                if ((cont_pagine + 1) * 100 >= num_file)
-                    break;
+                if ((cont_pagine + 1) * 100 >= num_file) break;
                 cont_pagine++;
             } else {
-                if (cont_pagine <= 0)
-                    break;
+                if (cont_pagine <= 0) break;
                 // After the last page view_num was not moved on: one page back is 100.
                 view_num -= (cont_pagine + 1) * 100 < num_file ? 200 : 100;
                 cont_pagine--;
@@ -250,8 +235,7 @@ uint8_t CercaFileVeska(uint8_t solo_dir)
                 nome[0] = 0;
             strcpy(file_name, nome);
             return tasto == 13 ? 0 : 2;
-        case 27:
-            return 1;
+        case 27: return 1;
         default:
             Tono((int8_t)tasto);
             changed = 0;

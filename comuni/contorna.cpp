@@ -44,8 +44,7 @@ void ContornaTesto(const char* s, int16_t color, int16_t x_justify, int16_t y_ju
         alto = y - 8;
         basso = y + 16;
         break;
-    default:
-        return;  // not a justification code: nothing to frame
+    default: return;  // not a justification code: nothing to frame
     }
 
     rectangle(sinistra, alto, destra, basso);

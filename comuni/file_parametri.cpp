@@ -26,8 +26,7 @@ static void Scarta(FILE* f)
 
 void ScartaSalvataggio(void)
 {
-    if (temporaneo[0] != 0)
-        file_remove(temporaneo);
+    if (temporaneo[0] != 0) file_remove(temporaneo);
     temporaneo[0] = 0;
 }
 
@@ -51,8 +50,7 @@ uint8_t RiempiFile(uint8_t start_address, uint8_t n_elementi)
         while (RiceviDatoGenerale(7, 1, (uint8_t)(start_address + k), 0) != 0) {
             if (pressed || num_timeout > 20) {
                 Scarta(f);
-                if (pressed && !quit_requested() && kbhit())
-                    getch();
+                if (pressed && !quit_requested() && kbhit()) getch();
                 return 1;
             }
         }
@@ -80,8 +78,7 @@ uint8_t LeggiFile(uint8_t start_address, uint8_t default_address, uint8_t n_elem
     // The whole file first: nothing goes to the unit from a file that cannot be read to its end
     // or does not hold exactly the block.
     f = file_open(nome, "rb");
-    if (f == nullptr)
-        return 2;
+    if (f == nullptr) return 2;
     letti = fread(buffer, 1, (size_t)n_elementi + 2, f);
     if (ferror(f) || letti != (size_t)n_elementi + 1) {
         fclose(f);
@@ -89,18 +86,14 @@ uint8_t LeggiFile(uint8_t start_address, uint8_t default_address, uint8_t n_elem
     }
     fclose(f);
 
-    if (MandaComandoGenerale(12, 1, 1, 0, 0))
-        return 1;
+    if (MandaComandoGenerale(12, 1, 1, 0, 0)) return 1;
     for (k = 0; k <= n_elementi; k++) {
         // The byte at default_address stays as the unit has it.
-        if (k == (uint16_t)(default_address - start_address))
-            continue;
+        if (k == (uint16_t)(default_address - start_address)) continue;
         // A failure stops here: the store and the end of programming mode are not sent.
-        if (MandaComandoGenerale(8, 1, buffer[k], 1, (uint8_t)(start_address + k)))
-            return 1;
+        if (MandaComandoGenerale(8, 1, buffer[k], 1, (uint8_t)(start_address + k))) return 1;
     }
-    if (MandaComandoGenerale(13, 0, 0, 0, 0))
-        return 1;
+    if (MandaComandoGenerale(13, 0, 0, 0, 0)) return 1;
     MandaComandoGenerale(12, 1, 0, 0, 0);
     return 0;
 }

@@ -33,17 +33,13 @@ int8_t TrattieniTasti(int8_t si_trattieni)
     return prima;
 }
 
-void TimeOutSuTesto(int8_t si_testo)
-{
-    timeout_su_testo = si_testo;
-}
+void TimeOutSuTesto(int8_t si_testo) { timeout_su_testo = si_testo; }
 
 // What ends a wait early: a key waiting, or the user closing the window (which is then handled
 // like a key left for the caller: the quit runs at the caller's next key read).
 static int TastoInAttesa(void)
 {
-    if (tasti_trattenuti)
-        return 0;
+    if (tasti_trattenuti) return 0;
     return kbhit() || quit_requested();
 }
 
@@ -51,15 +47,13 @@ static int TastoInAttesa(void)
 // busy forever, and there is no screen around to leave: quit at once.
 static void ControllaUscita(void)
 {
-    if (tasti_trattenuti)
-        quit_if_requested();
+    if (tasti_trattenuti) quit_if_requested();
 }
 
 static void ScartaRicevuti(void)
 {
     uint8_t b;
-    while (NumCarR() > 0)
-        ReciveCar(&b);
+    while (NumCarR() > 0) ReciveCar(&b);
 }
 
 uint8_t AspettaCaratteri(int16_t n_caratteri)
@@ -67,16 +61,12 @@ uint8_t AspettaCaratteri(int16_t n_caratteri)
     int16_t cont_timeout;
 
     pressed = 0;
-    while (NumCarT() != 0)
-        cpu_idle();
+    while (NumCarT() != 0) cpu_idle();
     cont_timeout = (int16_t)(2 * n_caratteri + 25);
     for (;;) {
-        if (NumCarR() >= n_caratteri)
-            break;
-        if (--cont_timeout == 0)
-            break;
-        if (TastoInAttesa())
-            break;
+        if (NumCarR() >= n_caratteri) break;
+        if (--cont_timeout == 0) break;
+        if (TastoInAttesa()) break;
         delay(1);
     }
     if (TastoInAttesa()) {
@@ -104,8 +94,7 @@ static uint8_t ComandoSemplice(uint8_t comando)
 // was given up.
 static uint8_t EsitoScambio(uint8_t riuscito)
 {
-    if (pressed)
-        return 1;
+    if (pressed) return 1;
     if (num_timeout > 20) {
         TimeOutScreen();
         return 1;
@@ -128,8 +117,7 @@ uint8_t RiceviDatoGenerale(uint8_t comando, int8_t si_address, uint8_t address, 
         ScartaRicevuti();
         AzzeraCheckSum();
         TrasmCar(comando);
-        if (si_address)
-            TrasmCar(address);
+        if (si_address) TrasmCar(address);
         TrasmCar(CheckSum());
         AzzeraCheckSum();  // from here it sums the reply
         if (AspettaCaratteri(2)) {
@@ -137,27 +125,23 @@ uint8_t RiceviDatoGenerale(uint8_t comando, int8_t si_address, uint8_t address, 
             continue;
         }
         ReciveCar(&primo);
-        if (primo == LINK_BUSY)
-            continue;
+        if (primo == LINK_BUSY) continue;
         if (primo != LINK_ACK) {
             delay(100);
             continue;
         }
         ReciveCar(&alto);
         if (!due_byte) {
-            if (AspettaCaratteri(1))
-                continue;
+            if (AspettaCaratteri(1)) continue;
         } else {
-            if (AspettaCaratteri(2))
-                continue;
+            if (AspettaCaratteri(2)) continue;
             ReciveCar(&basso);
         }
         somma = CheckSum();
         ReciveCar(&ultimo);
         if (ultimo == somma) {
             recived_byte = alto;
-            if (due_byte)
-                recived_byte_l = basso;
+            if (due_byte) recived_byte_l = basso;
             riuscito = 1;
         }
     } while (!riuscito && num_timeout <= 20 && !pressed);
@@ -177,10 +161,8 @@ uint8_t MandaComandoGenerale(uint8_t comando, int8_t si_dato, uint8_t value, int
         ScartaRicevuti();
         AzzeraCheckSum();
         TrasmCar(comando);
-        if (due_byte)
-            TrasmCar(byte_alto);
-        if (si_dato)
-            TrasmCar(value);
+        if (due_byte) TrasmCar(byte_alto);
+        if (si_dato) TrasmCar(value);
         TrasmCar(CheckSum());
         if (AspettaCaratteri(2)) {
             delay(100);
@@ -188,16 +170,14 @@ uint8_t MandaComandoGenerale(uint8_t comando, int8_t si_dato, uint8_t value, int
         }
         AzzeraCheckSum();
         ReciveCar(&primo);
-        if (primo == LINK_BUSY)
-            continue;
+        if (primo == LINK_BUSY) continue;
         if (primo != LINK_ACK) {
             delay(100);
             continue;
         }
         somma = CheckSum();
         ReciveCar(&ultimo);
-        if (ultimo == somma)
-            riuscito = 1;
+        if (ultimo == somma) riuscito = 1;
     } while (!riuscito && num_timeout <= 20 && !pressed);
     return EsitoScambio(riuscito);
 }
@@ -211,11 +191,9 @@ void Connessione(int8_t cliente)
     num_timeout = 0;
     do {
         quit_if_requested();
-        if (ComandoSemplice(0x01))
-            continue;
+        if (ComandoSemplice(0x01)) continue;
         ReciveCar(&primo);
-        if (primo == LINK_BUSY)
-            continue;
+        if (primo == LINK_BUSY) continue;
         ReciveCar(&secondo);
         if (secondo != primo || (secondo != (uint8_t)cliente && secondo != codice_universale)) {
             MessaggioError("CONNECTION ERROR !");
@@ -239,14 +217,11 @@ void Disconnessione(void)
 
     num_timeout = 0;
     do {
-        if (ComandoSemplice(0x09))
-            continue;
+        if (ComandoSemplice(0x09)) continue;
         ReciveCar(&primo);
-        if (primo == LINK_BUSY)
-            break;
+        if (primo == LINK_BUSY) break;
         ReciveCar(&secondo);
-        if (primo == LINK_ACK && secondo == LINK_ACK)
-            confermata = 1;
+        if (primo == LINK_ACK && secondo == LINK_ACK) confermata = 1;
     } while (!confermata && num_timeout < 20);
     TrattieniTasti(prima);
 }
@@ -255,8 +230,7 @@ int PrendiTasto(void)
 {
     int ch = getch();
     // The keyboard hands over an extended key's two bytes together.
-    if (ch == 0 && kbhit())
-        getch();
+    if (ch == 0 && kbhit()) getch();
     return ch;
 }
 
@@ -275,8 +249,7 @@ int TimeOutScreen(void)
     int maxx, maxy;
 
     // Before graphics is up (the start-up reads) the message goes on the text screen.
-    if (timeout_su_testo)
-        return MessaggioError("TIMEOUT ERROR !");
+    if (timeout_su_testo) return MessaggioError("TIMEOUT ERROR !");
 
     maxx = getmaxx();
     maxy = getmaxy();

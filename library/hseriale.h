@@ -9,10 +9,10 @@ struct sio {
     uint8_t data;              // receive buffer / transmit holding; divisor low with DLAB
     uint8_t interrupt_enable;  // divisor high with DLAB
     uint8_t interrupt_id;
-    uint8_t format;            // line control
-    uint8_t out_control;       // modem control
-    uint8_t status;            // line status
-    uint8_t i_status;          // modem status
+    uint8_t format;       // line control
+    uint8_t out_control;  // modem control
+    uint8_t status;       // line status
+    uint8_t i_status;     // modem status
     uint8_t scratch;
 };
 

@@ -8,7 +8,9 @@
 
 // Reads at entry, in this order. Copy 3 is the sign byte of setting 2.
 static const LetturaSettaggio letture_altre[] = {
-    {7, 184, 0}, {7, 185, 1}, {7, 221, 2},
+    {7, 184, 0},
+    {7, 185, 1},
+    {7, 221, 2},
 };
 
 static const Regolazione altre[] = {
@@ -22,14 +24,14 @@ static const Regolazione altre[] = {
 #define ULTIMO_ALTRE 2
 
 const RigheSchermo righe_altre = {
-    txt_titolo_altre, letture_altre, sizeof letture_altre / sizeof letture_altre[0],
-    altre, sizeof altre / sizeof altre[0],
+    txt_titolo_altre,
+    letture_altre,
+    sizeof letture_altre / sizeof letture_altre[0],
+    altre,
+    sizeof altre / sizeof altre[0],
 };
 
-void PreparaAltre(uint8_t* buffer)
-{
-    buffer[3] = SegnoOffset(buffer[2]);
-}
+void PreparaAltre(uint8_t* buffer) { buffer[3] = SegnoOffset(buffer[2]); }
 
 int16_t ConfiguraAltre(void)
 {

@@ -27,15 +27,14 @@ static const Regolazione fuori_minimo[] = {
 #define ULTIMO_FUORI_MINIMO 6
 
 const RigheSchermo righe_fuori_minimo = {
-    txt_titolo_fuori_minimo, letture_fuori_minimo,
+    txt_titolo_fuori_minimo,
+    letture_fuori_minimo,
     sizeof letture_fuori_minimo / sizeof letture_fuori_minimo[0],
-    fuori_minimo, sizeof fuori_minimo / sizeof fuori_minimo[0],
+    fuori_minimo,
+    sizeof fuori_minimo / sizeof fuori_minimo[0],
 };
 
-void PreparaFuoriMinimo(uint8_t* buffer)
-{
-    buffer[7] = SegnoOffset(buffer[6]);
-}
+void PreparaFuoriMinimo(uint8_t* buffer) { buffer[7] = SegnoOffset(buffer[6]); }
 
 int16_t ConfiguraFuoriMinimo(void)
 {

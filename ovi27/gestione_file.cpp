@@ -39,8 +39,7 @@ static void TonoNome(uint8_t codice)
 
 static uint8_t Minuscola(int c)
 {
-    if (c >= 'A' && c <= 'Z')
-        return (uint8_t)(c - 'A' + 'a');
+    if (c >= 'A' && c <= 'Z') return (uint8_t)(c - 'A' + 'a');
     return (uint8_t)c;
 }
 
@@ -80,8 +79,7 @@ uint8_t InserisciNome(const char* s)
             i--;
             nome[i] = 0;
             bar(120 + 8 * (l + i + 1), 232, maxx - 120, 246);
-            if (i == 0)
-                si_dato = 0;
+            if (i == 0) si_dato = 0;
         } else if (c != 13 && c != 27) {
             TonoNome(c);
         }
@@ -110,8 +108,7 @@ static int8_t nome_nuovo = 0;
 void InterrompiSalvataggio(void)
 {
     ScartaSalvataggio();
-    if (nome_nuovo)
-        file_remove(nome);
+    if (nome_nuovo) file_remove(nome);
     nome_nuovo = 0;
 }
 
@@ -127,8 +124,7 @@ static uint8_t Salva(void)
     void* ptr[4];
 
     while (!stato) {
-        if (!InserisciNome(txt_nome_file))
-            break;
+        if (!InserisciNome(txt_nome_file)) break;
         // Only a test of the name: the handle is closed at once, the transfer writes the file.
         handle = file_create_new(nome, &esiste);
         if (handle == 0) {
@@ -138,10 +134,8 @@ static uint8_t Salva(void)
             esito = RiempiFile(PRIMO_PARAMETRO, ULTIMO_OFFSET);
             nome_nuovo = 0;
             // A save that did not end leaves no file behind, not even the empty new one.
-            if (esito != 0)
-                file_remove(nome);
-            if (esito == 2)
-                tasto = AccessoNegato();
+            if (esito != 0) file_remove(nome);
+            if (esito == 2) tasto = AccessoNegato();
             restore_screen(ptr);
             stato = 1;
         } else if (esiste) {
@@ -153,8 +147,7 @@ static uint8_t Salva(void)
                 tasto = Minuscola(getch());
             } while (tasto != 's' && tasto != 'n');
             if (tasto == 's') {
-                if (RiempiFile(PRIMO_PARAMETRO, ULTIMO_OFFSET) == 2)
-                    tasto = AccessoNegato();
+                if (RiempiFile(PRIMO_PARAMETRO, ULTIMO_OFFSET) == 2) tasto = AccessoNegato();
                 stato = 1;
             }
             restore_screen(ptr);
@@ -179,8 +172,8 @@ static uint8_t Carica(void)
     save_screen(ptr1);
     stato = CercaFileVeska(0);
     if (stato == 0) {
-        if (!file_exists(file_name) || LeggiFile(PRIMO_PARAMETRO, PARAMETRO_ESCLUSO,
-                                                 ULTIMO_OFFSET) == 2)
+        if (!file_exists(file_name) ||
+            LeggiFile(PRIMO_PARAMETRO, PARAMETRO_ESCLUSO, ULTIMO_OFFSET) == 2)
             tasto = AccessoNegato();
     } else if (stato == 2) {
         cleardevice();
@@ -223,17 +216,10 @@ void GestioneFile(void)
         tasto = (uint8_t)getch();
         setcolor(YELLOW);
         switch (tasto) {
-        case '1':
-            tasto = Salva();
-            break;
-        case '2':
-            tasto = Carica();
-            break;
-        case 27:
-            break;
-        default:
-            Bip(tasto);
-            break;
+        case '1': tasto = Salva(); break;
+        case '2': tasto = Carica(); break;
+        case 27: break;
+        default: Bip(tasto); break;
         }
     } while (tasto != 27);
 }

@@ -17,8 +17,7 @@ void ChiediHWV(void)
     num_timeout = 0;
     do {
         quit_if_requested();  // the only way out of a unit that keeps answering garbage
-        while (NumCarR() > 0)
-            ReciveCar(&b);
+        while (NumCarR() > 0) ReciveCar(&b);
         AzzeraCheckSum();
         TrasmCar(0x02);
         TrasmCar(0x02);
@@ -38,8 +37,7 @@ void ChiediHWV(void)
             continue;
         }
         ReciveCar(&versione);
-        if (AspettaCaratteri(1))
-            continue;
+        if (AspettaCaratteri(1)) continue;
         somma = CheckSum();
         ReciveCar(&ultimo);
         if (ultimo == somma) {

@@ -23,9 +23,9 @@ const char* video = "c:\\ovi27";
 int8_t cliente = (int8_t)(OVI27_CUSTOMER_CODE);
 
 // Where the program stands, for the way out when the window is closed.
-static int8_t collegato = 0;      // the unit accepted the connection
-static int8_t grafica = 0;        // graphics started
-static int8_t uscita_fatale = 0;  // a fatal message is waiting for its key
+static int8_t collegato = 0;          // the unit accepted the connection
+static int8_t grafica = 0;            // graphics started
+static int8_t uscita_fatale = 0;      // a fatal message is waiting for its key
 static int8_t uscita_registrata = 0;  // the clean-up of an unfinished save runs at exit
 
 // Runs when the user closes the window (at a key read, or in a start-up exchange that would
@@ -33,10 +33,8 @@ static int8_t uscita_registrata = 0;  // the clean-up of an unfinished save runs
 // up, or before the unit has been connected, the program ends as the failure would.
 static void Chiusura(void)
 {
-    if (uscita_fatale || !collegato)
-        exit(1);
-    if (grafica)
-        closegraph();
+    if (uscita_fatale || !collegato) exit(1);
+    if (grafica) closegraph();
     Disconnessione();
     clrscr();
     exit(0);
@@ -64,8 +62,7 @@ void StampaStringa(const char* s)
         return;
     }
     for (int16_t i = 0; i < 35; i++)
-        if (s[i] == ' ')
-            rottura = i;
+        if (s[i] == ' ') rottura = i;
     if (rottura < 0) {
         // No space to break at: better one long line than a broken caption.
         outtextxy(maxx / 2, 150, s);
@@ -130,10 +127,8 @@ static void ParametriStandard(void)
     StampaStringa(txt_domanda_reset);
     do {
         ch = (uint8_t)getch();
-        if (ch >= 'A' && ch <= 'Z')
-            ch = (uint8_t)(ch - 'A' + 'a');
-        if (ch == 'y')
-            MandaComandoGenerale(5, 1, 0, 1, 7);
+        if (ch >= 'A' && ch <= 'Z') ch = (uint8_t)(ch - 'A' + 'a');
+        if (ch == 'y') MandaComandoGenerale(5, 1, 0, 1, 7);
     } while (ch != 'y' && ch != 'n');
 }
 
@@ -141,8 +136,7 @@ static void ParametriStandard(void)
 // bad checksum is never taken). Start-up goes on either way.
 static uint8_t LetturaIniziale(uint8_t comando, uint8_t address)
 {
-    if (RiceviDatoGenerale(comando, 1, address, 0) != 0)
-        return 0;
+    if (RiceviDatoGenerale(comando, 1, address, 0) != 0) return 0;
     return recived_byte;
 }
 
@@ -245,8 +239,7 @@ int ovi27_main(void)
             break;
         case 27:
         case 'Q':
-        case 'q':
-            break;
+        case 'q': break;
         default:
             // Every byte is a key of its own: an extended key's 0 beeps too.
             sound((unsigned)ch * 4 + 10);

@@ -61,11 +61,9 @@ uint8_t GestioneItem(uint8_t n_item, uint8_t punt_item, char (*buffer)[51], cons
 
         // Plain and extended codes are compared alike: 'H' and 'P' move the cursor too.
         switch (tasto) {
-        case 13:
-            return cont;
+        case 13: return cont;
         case 27:
-        case 32:
-            return tasto;
+        case 32: return tasto;
         case KEY_UP:
             if (cont == 0)
                 cont = n_item - 1;
@@ -78,8 +76,7 @@ uint8_t GestioneItem(uint8_t n_item, uint8_t punt_item, char (*buffer)[51], cons
             else
                 cont++;
             break;
-        default:
-            break;
+        default: break;
         }
     }
 }

@@ -31,8 +31,11 @@ static const Regolazione minimo[] = {
 #define ULTIMO_MINIMO 8
 
 const RigheSchermo righe_minimo = {
-    txt_titolo_minimo, letture_minimo, sizeof letture_minimo / sizeof letture_minimo[0],
-    minimo, sizeof minimo / sizeof minimo[0],
+    txt_titolo_minimo,
+    letture_minimo,
+    sizeof letture_minimo / sizeof letture_minimo[0],
+    minimo,
+    sizeof minimo / sizeof minimo[0],
 };
 
 void PreparaMinimo(uint8_t* buffer)

@@ -51,8 +51,7 @@ float ConversioneDigitaleAnalogica(uint8_t digitale);
 
 // Vehicle setup (main-menu key 2).
 int16_t ConfiguraVettura(void);
-uint8_t DisegnaSettaggio(uint8_t settaggio, uint8_t* buffer, int8_t inserimento,
-                         int8_t n_opzioni);
+uint8_t DisegnaSettaggio(uint8_t settaggio, uint8_t* buffer, int8_t inserimento, int8_t n_opzioni);
 void SpaccaReni(int8_t n_settaggi, const char* s);
 uint8_t CambiaRiferimentiGiri(uint8_t vecchio, uint8_t nuovo, uint8_t valore);
 
@@ -77,10 +76,10 @@ int16_t ConfiguraAltre(void);
 uint8_t DisegnaAltre(uint8_t settaggio, uint8_t* buffer, int8_t inserimento);
 
 // Software setup: the password-protected menu of the regulation screens and the password file.
-extern char lippa[12];     // the current password, at most 11 characters
-extern int8_t pas_lun;     // its length
-extern char new_pas[12];   // the last new password typed, kept for its confirmation
-extern int8_t cippa_ok;    // 1 once the password has been given in this run
+extern char lippa[12];    // the current password, at most 11 characters
+extern int8_t pas_lun;    // its length
+extern char new_pas[12];  // the last new password typed, kept for its confirmation
+extern int8_t cippa_ok;   // 1 once the password has been given in this run
 int16_t ConfiguraSoftware(void);
 int16_t ChiediPassword(const char* s, int8_t tipo, int8_t n_car);
 uint8_t CriptaPas(const char* s);
@@ -89,4 +88,3 @@ void UncriptaPas(void);
 // not the scrambling of any character.
 void CriptaCarattere(uint8_t c, uint8_t terna[3]);
 uint8_t UncriptaCarattere(const uint8_t terna[3]);
-

@@ -36,21 +36,12 @@ uint8_t ByteOffset(float v, uint8_t segno)
     return segno ? (uint8_t)(modulo + 128) : modulo;
 }
 
-uint8_t SegnoOffset(uint8_t b)
-{
-    return b > 127 ? 1 : 0;
-}
+uint8_t SegnoOffset(uint8_t b) { return b > 127 ? 1 : 0; }
 
-uint8_t SommaLimitata(uint16_t a, uint16_t b)
-{
-    return a + b > 255 ? 255 : (uint8_t)(a + b);
-}
+uint8_t SommaLimitata(uint16_t a, uint16_t b) { return a + b > 255 ? 255 : (uint8_t)(a + b); }
 
 // TPS types 1 and 3 are inverted sensors: the unit keeps 255 - b for them.
-static int8_t TpsInvertito(uint8_t tipo)
-{
-    return tipo == 1 || tipo == 3;
-}
+static int8_t TpsInvertito(uint8_t tipo) { return tipo == 1 || tipo == 3; }
 
 uint8_t TpsFissoDaUnita(uint8_t cfg13, uint8_t par190, uint8_t tipo)
 {
@@ -101,21 +92,13 @@ void TestoRegolazione(const Regolazione* r, const uint8_t* buffer)
         return;
     }
     switch (r->codifica) {
-    case CODIFICA_VOLT:
-        ConvertiAnalogico(b);
-        break;
-    case CODIFICA_MSEC:
-        ConvertiValore(b, 0, txt_reg_msec);
-        break;
-    case CODIFICA_OFFSET:
-        ConvertiValore(b, buffer[r->segno], "");
-        break;
+    case CODIFICA_VOLT: ConvertiAnalogico(b); break;
+    case CODIFICA_MSEC: ConvertiValore(b, 0, txt_reg_msec); break;
+    case CODIFICA_OFFSET: ConvertiValore(b, buffer[r->segno], ""); break;
     case CODIFICA_GIRI:
         TestoGiri(buffer_stringhe[0], sizeof buffer_stringhe[0], b, tipo_accensione);
         break;
-    default:
-        ConvertiValore(b, 0, "");
-        break;
+    default: ConvertiValore(b, 0, ""); break;
     }
 }
 

@@ -73,4 +73,3 @@ uint8_t TpsFissoPerUnita(uint8_t b, uint8_t par190, uint8_t tipo);
 // byte typed to the unit's form written to Cfg 8.
 uint8_t SogliaTpsDaUnita(uint8_t par193, uint8_t tipo, uint8_t isteresi);
 uint8_t SogliaTpsPerUnita(uint8_t b, uint8_t tipo, uint8_t isteresi);
-

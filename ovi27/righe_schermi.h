@@ -13,7 +13,7 @@ typedef struct {
     const char* titolo;               // the screen's title
     const LetturaSettaggio* letture;  // its reads at entry, in order
     uint8_t n_letture;
-    const Regolazione* settaggi;      // the settings it shows as a value
+    const Regolazione* settaggi;  // the settings it shows as a value
     uint8_t n_settaggi;
 } RigheSchermo;
 

@@ -22,9 +22,11 @@ static const Regolazione sbananata[] = {
 #define ULTIMO_SBANANATA 4
 
 const RigheSchermo righe_sbananata = {
-    txt_titolo_sbananata, letture_sbananata,
+    txt_titolo_sbananata,
+    letture_sbananata,
     sizeof letture_sbananata / sizeof letture_sbananata[0],
-    sbananata, sizeof sbananata / sizeof sbananata[0],
+    sbananata,
+    sizeof sbananata / sizeof sbananata[0],
 };
 
 void PreparaSbananata(uint8_t* buffer)
@@ -40,8 +42,8 @@ int16_t ConfiguraSbananata(void)
     int8_t disegna = 1;
     uint8_t pagina;
 
-    esito = LeggiSettaggi(letture_sbananata,
-                          sizeof letture_sbananata / sizeof letture_sbananata[0], buffer);
+    esito = LeggiSettaggi(letture_sbananata, sizeof letture_sbananata / sizeof letture_sbananata[0],
+                          buffer);
     if (esito) return esito;
     PreparaSbananata(buffer);
 
@@ -62,8 +64,8 @@ uint8_t DisegnaSbananata(uint8_t settaggio, uint8_t* buffer, int8_t inserimento)
     uint8_t esito;
 
     if (settaggio > ULTIMO_SBANANATA) return 0;
-    esito = DisegnaRegolazione(txt_titolo_sbananata, &sbananata[settaggio], buffer, inserimento,
-                               &v);
+    esito =
+        DisegnaRegolazione(txt_titolo_sbananata, &sbananata[settaggio], buffer, inserimento, &v);
     if (esito == REG_NIENTE || esito == REG_VUOTO) return 0;
 
     switch (settaggio) {

@@ -55,10 +55,8 @@ void DisegnaSchermoSettaggio(const char* titolo, const char* nome, uint8_t n_rig
     StampaStringa(nome);
 
     for (i = 0; i < n_righe; i++) {
-        if ((int8_t)i == barra)
-            BarraRiga(i, CYAN);
-        if (si_suggerimento && i == 0)
-            continue;  // the hint below stands for the value being typed
+        if ((int8_t)i == barra) BarraRiga(i, CYAN);
+        if (si_suggerimento && i == 0) continue;  // the hint below stands for the value being typed
         TestoRiga(i, (int8_t)((int8_t)i == memorizzata));
     }
     if (si_suggerimento) {
@@ -76,41 +74,29 @@ uint8_t TastoPagina(uint8_t ultimo)
         tasto = (uint8_t)getch();
         switch (tasto) {
         case KEY_HOME:
-            if (cont_settaggio == 0)
-                return PAGINA_FERMA;
+            if (cont_settaggio == 0) return PAGINA_FERMA;
             cont_settaggio = 0;
             return PAGINA_DISEGNA;
         case KEY_UP:
-            if (cont_settaggio == 0)
-                return PAGINA_FERMA;
+            if (cont_settaggio == 0) return PAGINA_FERMA;
             cont_settaggio--;
             return PAGINA_DISEGNA;
         case KEY_END:
-            if (cont_settaggio == ultimo)
-                return PAGINA_FERMA;
+            if (cont_settaggio == ultimo) return PAGINA_FERMA;
             cont_settaggio = ultimo;
             return PAGINA_DISEGNA;
         case KEY_DOWN:
-            if (cont_settaggio >= ultimo)
-                return PAGINA_FERMA;
+            if (cont_settaggio >= ultimo) return PAGINA_FERMA;
             cont_settaggio++;
             return PAGINA_DISEGNA;
-        default:
-            Bip(tasto);
-            return PAGINA_FERMA;
+        default: Bip(tasto); return PAGINA_FERMA;
         }
     }
     switch (tasto) {
-    case 13:
-        return PAGINA_MODIFICA;
-    case 27:
-        return PAGINA_ESCI;
-    case 32:
-        VisualizzazioneParametri();
-        return PAGINA_DISEGNA;
-    default:
-        Bip(tasto);
-        return PAGINA_FERMA;
+    case 13: return PAGINA_MODIFICA;
+    case 27: return PAGINA_ESCI;
+    case 32: VisualizzazioneParametri(); return PAGINA_DISEGNA;
+    default: Bip(tasto); return PAGINA_FERMA;
     }
 }
 
@@ -120,8 +106,7 @@ uint8_t LeggiSettaggi(const LetturaSettaggio* letture, uint8_t n_letture, uint8_
 
     for (i = 0; i < n_letture; i++) {
         esito = RiceviDatoGenerale(letture[i].comando, 1, letture[i].indirizzo, 0);
-        if (esito != 0)
-            return esito;
+        if (esito != 0) return esito;
         buffer[letture[i].posizione] = recived_byte;
     }
     return 0;
@@ -146,8 +131,7 @@ uint8_t LeggiCfg(uint8_t indirizzo, uint8_t* dove)
 {
     uint8_t esito = RiceviDatoGenerale(4, 1, indirizzo, 0);
 
-    if (esito == 0)
-        *dove = recived_byte;
+    if (esito == 0) *dove = recived_byte;
     return esito;
 }
 
@@ -155,8 +139,7 @@ uint8_t LeggiPar(uint8_t indirizzo, uint8_t* dove)
 {
     uint8_t esito = RiceviDatoGenerale(7, 1, indirizzo, 0);
 
-    if (esito == 0)
-        *dove = recived_byte;
+    if (esito == 0) *dove = recived_byte;
     return esito;
 }
 
@@ -165,8 +148,7 @@ uint8_t RiferimentoGiri(float giri, uint8_t n_cil)
     uint32_t k;
     float r;
 
-    if (giri == 0)
-        return 255;
+    if (giri == 0) return 255;
     switch (n_cil) {
     case 1: k = 24000; break;
     case 2: k = 20000; break;
@@ -176,10 +158,8 @@ uint8_t RiferimentoGiri(float giri, uint8_t n_cil)
     // Worked out in double, as the typed text is converted, then kept in single precision; the
     // comparison comes before any narrowing, so a slow speed cannot wrap to a small reference.
     r = (float)((double)k / (double)giri * 3.9);
-    if (r > 255)
-        return 255;
-    if (r < 0)
-        return 0;
+    if (r > 255) return 255;
+    if (r < 0) return 0;
     return (uint8_t)r;
 }
 

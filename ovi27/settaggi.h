@@ -36,10 +36,10 @@ void TestoRiga(uint8_t riga, int8_t si_memorizzata);
 
 // What one key of the paging loop asks of the screen.
 enum {
-    PAGINA_FERMA = 0,    // nothing changed: do not redraw
-    PAGINA_DISEGNA = 1,  // draw the setting cont_settaggio again
-    PAGINA_MODIFICA = 2, // Enter: edit the setting cont_settaggio
-    PAGINA_ESCI = 3,     // Esc: leave the screen (result 27)
+    PAGINA_FERMA = 0,     // nothing changed: do not redraw
+    PAGINA_DISEGNA = 1,   // draw the setting cont_settaggio again
+    PAGINA_MODIFICA = 2,  // Enter: edit the setting cont_settaggio
+    PAGINA_ESCI = 3,      // Esc: leave the screen (result 27)
 };
 
 // Reads one key of a setup screen's paging loop. Home and End go to settings 0 and `ultimo`, Up

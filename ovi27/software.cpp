@@ -48,8 +48,7 @@ uint8_t UncriptaCarattere(const uint8_t terna[3])
     uint8_t c;
     uint8_t prova[3];
 
-    if (k > 7)
-        return 0;
+    if (k > 7) return 0;
     v = (int16_t)(uint16_t)((terna[0] << 8) | terna[1]);
     v = (int16_t)(v >> k);  // the sign bit is copied in
     c = (uint8_t)(-v);
@@ -64,12 +63,10 @@ uint8_t CriptaPas(const char* s)
     size_t i;
 
     // A password that could not be read back as it is written is never stored.
-    if (n == 0 || n > 11)
-        return 1;
+    if (n == 0 || n > 11) return 1;
     sequenza[0] = (uint8_t)n;
     for (i = 0; i < n; i++) {
-        if (NonMemorizzabile((uint8_t)s[i]))
-            return 1;
+        if (NonMemorizzabile((uint8_t)s[i])) return 1;
         CriptaCarattere((uint8_t)s[i], sequenza + 1 + 3 * i);
     }
     return text_file_replace(nome_password, sequenza, (int)(1 + 3 * n)) == 0 ? 0 : 1;
@@ -91,13 +88,11 @@ void UncriptaPas(void)
     // 1..11, fewer bytes than the length announces, or a triple no typed character gives.
     valida = text_file_read(nome_password, sequenza, (int)sizeof sequenza, &n) == 0 && n > 0;
     lunghezza = valida ? (int8_t)sequenza[0] : 0;
-    if (lunghezza < 1 || lunghezza > 11 || n < 1 + 3 * lunghezza)
-        valida = 0;
+    if (lunghezza < 1 || lunghezza > 11 || n < 1 + 3 * lunghezza) valida = 0;
     memset(letta, 0, sizeof letta);
     for (i = 0; valida && i < lunghezza; i++) {
         letta[i] = (char)UncriptaCarattere(sequenza + 1 + 3 * i);
-        if (!Digitabile((uint8_t)letta[i]))
-            valida = 0;
+        if (!Digitabile((uint8_t)letta[i])) valida = 0;
     }
 
     if (valida) {
@@ -135,11 +130,9 @@ int16_t ChiediPassword(const char* s, int8_t tipo, int8_t n_car)
     int16_t x0;
     uint8_t tasto;
 
-    if (n_car < 0)
-        n_car = 0;
+    if (n_car < 0) n_car = 0;
     pasword = (char*)farmalloc((unsigned long)n_car + 1);
-    if (pasword == NULL)
-        return -1;
+    if (pasword == NULL) return -1;
     memset(pasword, 0, (size_t)n_car + 1);
     memset(dato, 0, sizeof dato);
 
@@ -175,8 +168,7 @@ int16_t ChiediPassword(const char* s, int8_t tipo, int8_t n_car)
             farfree(pasword);
             return 1;
         }
-        if (tasto == 13)
-            break;
+        if (tasto == 13) break;
         if (i < n_car && !NonMemorizzabile(tasto)) {
             pasword[i] = (char)tasto;
             outtextxy(x0 + 8 * i, maxy / 2, "*");
@@ -234,8 +226,7 @@ int16_t ConfiguraSoftware(void)
 
     if (cippa_ok == 0) {
         risultato = ChiediPassword(txt_inserisci_password, 0, (int8_t)(pas_lun + 5));
-        if (risultato != 0)
-            return risultato;
+        if (risultato != 0) return risultato;
     }
 
     for (;;) {
@@ -264,13 +255,9 @@ int16_t ConfiguraSoftware(void)
                 ChiediPassword(txt_conferma_password, 2, 11);
             cont = 4;
             break;
-        case 27:
-            return 27;
-        case 32:
-            VisualizzazioneParametri();
-            break;
-        default:
-            break;
+        case 27: return 27;
+        case 32: VisualizzazioneParametri(); break;
+        default: break;
         }
     }
 }

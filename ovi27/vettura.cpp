@@ -19,17 +19,15 @@ enum { ULTIMO_SETTAGGIO = 11, COPIA_WOT = 12, COPIA_GIRI_CUTOFF = 14, COPIA_POS_
 
 // The thirteen reads at entry, in their order.
 static const LetturaSettaggio letture_vettura[13] = {
-    {4, 4, 0},   {7, 219, 1}, {4, 14, 2}, {4, 15, 3},  {4, 3, 4},   {4, 2, 5},  {4, 1, 6},
+    {4, 4, 0},   {7, 219, 1}, {4, 14, 2}, {4, 15, 3},   {4, 3, 4},    {4, 2, 5},  {4, 1, 6},
     {7, 204, 7}, {7, 205, 8}, {4, 0, 9},  {7, 201, 14}, {7, 202, 15}, {4, 9, 10},
 };
 
 // Setting 6 keeps its first two options swapped in Cfg 1; the same swap maps both ways.
 static uint8_t ScambiaEmulazione(uint8_t b)
 {
-    if (b == 0)
-        return 1;
-    if (b == 1)
-        return 0;
+    if (b == 0) return 1;
+    if (b == 1) return 0;
     return b;
 }
 
@@ -73,8 +71,8 @@ void SpaccaReni(int8_t n_settaggi, const char* s)
 
 // Fills the slots of setting `settaggio` from the copy; gives the number of lines and the stored
 // line (-1 when the unit holds a byte that is no option of the setting).
-static void RiempiSlot(uint8_t settaggio, const uint8_t* buffer, int8_t n_opzioni,
-                       uint8_t* n_righe, int8_t* memorizzata)
+static void RiempiSlot(uint8_t settaggio, const uint8_t* buffer, int8_t n_opzioni, uint8_t* n_righe,
+                       int8_t* memorizzata)
 {
     char* s1 = buffer_stringhe[1];
     size_t n1 = sizeof buffer_stringhe[1];
@@ -108,8 +106,8 @@ static void RiempiSlot(uint8_t settaggio, const uint8_t* buffer, int8_t n_opzion
             TestoGiri(giri, sizeof giri, buffer[COPIA_GIRI_CUTOFF], buffer[0]);
             snprintf(buffer_stringhe[3], sizeof buffer_stringhe[3], "%s = %s", txt_giri_cutoff,
                      giri);
-            snprintf(buffer_stringhe[4], sizeof buffer_stringhe[4], "%s = %u",
-                     txt_posizione_cutoff, (unsigned)buffer[COPIA_POS_CUTOFF]);
+            snprintf(buffer_stringhe[4], sizeof buffer_stringhe[4], "%s = %u", txt_posizione_cutoff,
+                     (unsigned)buffer[COPIA_POS_CUTOFF]);
             *n_righe = 5;
             *memorizzata = 1;
         }
@@ -135,17 +133,13 @@ static void CambiaAccensione(uint8_t* buffer, uint8_t nuovo)
 {
     uint8_t vecchio = buffer[0];
 
-    if (Programmazione(1) || ScriviCfg(4, nuovo))
-        return;
+    if (Programmazione(1) || ScriviCfg(4, nuovo)) return;
     buffer[1] = CambiaRiferimentiGiri(vecchio, nuovo, buffer[1]);
-    if (ScriviPar(219, buffer[1]))
-        return;
+    if (ScriviPar(219, buffer[1])) return;
     buffer[COPIA_GIRI_CUTOFF] = CambiaRiferimentiGiri(vecchio, nuovo, buffer[COPIA_GIRI_CUTOFF]);
-    if (ScriviPar(201, buffer[COPIA_GIRI_CUTOFF]) || LeggiPar(213, &buffer[COPIA_WOT]))
-        return;
+    if (ScriviPar(201, buffer[COPIA_GIRI_CUTOFF]) || LeggiPar(213, &buffer[COPIA_WOT])) return;
     buffer[COPIA_WOT] = CambiaRiferimentiGiri(vecchio, nuovo, buffer[COPIA_WOT]);
-    if (ScriviPar(213, buffer[COPIA_WOT]) || Programmazione(0))
-        return;
+    if (ScriviPar(213, buffer[COPIA_WOT]) || Programmazione(0)) return;
     buffer[0] = nuovo;
     tipo_accensione = nuovo;
 }
@@ -153,8 +147,7 @@ static void CambiaAccensione(uint8_t* buffer, uint8_t nuovo)
 // The emulation type, inside programming mode: only switching it on is examined.
 static void CambiaEmulazione(uint8_t* buffer, uint8_t opzione)
 {
-    if (Programmazione(1))
-        return;
+    if (Programmazione(1)) return;
     ScriviCfg(1, ScambiaEmulazione(opzione));
     if (opzione == 0) {
         // The square wave's timing: high and low time (20 ms steps), the disconnected phase and
@@ -175,8 +168,7 @@ static void CambiaCutOff(uint8_t* buffer, uint8_t opzione, uint8_t n_righe)
 {
     float v;
 
-    if (Programmazione(1))
-        return;
+    if (Programmazione(1)) return;
     if (opzione == 0) {
         ScriviCfg(0, 0);
         buffer[9] = 0;
@@ -221,8 +213,7 @@ static void ModificaValore(uint8_t settaggio, uint8_t* buffer)
     float v;
 
     setfillstyle(SOLID_FILL, CYAN);
-    if (ChiediValore("", "", 0, 0, 0, 280, 230) == 0)
-        return;
+    if (ChiediValore("", "", 0, 0, 0, 280, 230) == 0) return;
     v = (float)atof(dato);
     switch (settaggio) {
     case 1:
@@ -231,14 +222,12 @@ static void ModificaValore(uint8_t settaggio, uint8_t* buffer)
         break;
     case 7:
         buffer[7] = v > 240 ? 240 : (uint8_t)v;
-        if (buffer[8] > v)
-            buffer[7] = buffer[8];
+        if (buffer[8] > v) buffer[7] = buffer[8];
         ScriviCfg(11, buffer[7]);
         break;
     case 8:
         buffer[8] = buffer[7] < v ? buffer[7] : (uint8_t)v;
-        if (v < 20)
-            buffer[8] = 20;
+        if (v < 20) buffer[8] = 20;
         ScriviCfg(12, buffer[8]);
         break;
     }
@@ -256,13 +245,13 @@ uint8_t DisegnaSettaggio(uint8_t settaggio, uint8_t* buffer, int8_t inserimento,
     // A byte that is no option of the setting: no line is stored, the cursor starts on the first.
     cursore = memorizzata >= 0 ? memorizzata : 0;
     if (!inserimento) {
-        DisegnaSchermoSettaggio(txt_menu_gen[1], txt_vettura_voci[settaggio], n_righe,
-                                memorizzata, -1, 0);
+        DisegnaSchermoSettaggio(txt_menu_gen[1], txt_vettura_voci[settaggio], n_righe, memorizzata,
+                                -1, 0);
         return 0;
     }
     if (valore) {
-        DisegnaSchermoSettaggio(txt_menu_gen[1], txt_vettura_voci[settaggio], n_righe,
-                                memorizzata, 0, 1);
+        DisegnaSchermoSettaggio(txt_menu_gen[1], txt_vettura_voci[settaggio], n_righe, memorizzata,
+                                0, 1);
         ModificaValore(settaggio, buffer);
         return 0;
     }
@@ -298,9 +287,7 @@ uint8_t DisegnaSettaggio(uint8_t settaggio, uint8_t* buffer, int8_t inserimento,
     }
 
     switch (settaggio) {
-    case 0:
-        CambiaAccensione(buffer, (uint8_t)cursore);
-        break;
+    case 0: CambiaAccensione(buffer, (uint8_t)cursore); break;
     case 2:
         ScriviCfg(14, (uint8_t)cursore);
         buffer[2] = (uint8_t)cursore;
@@ -318,12 +305,8 @@ uint8_t DisegnaSettaggio(uint8_t settaggio, uint8_t* buffer, int8_t inserimento,
         ScriviCfg(2, (uint8_t)cursore);
         buffer[5] = (uint8_t)cursore;
         break;
-    case 6:
-        CambiaEmulazione(buffer, (uint8_t)cursore);
-        break;
-    case 9:
-        CambiaCutOff(buffer, (uint8_t)cursore, n_righe);
-        break;
+    case 6: CambiaEmulazione(buffer, (uint8_t)cursore); break;
+    case 9: CambiaCutOff(buffer, (uint8_t)cursore, n_righe); break;
     case 10:
         ScriviCfg(9, (uint8_t)cursore);
         buffer[10] = (uint8_t)cursore;
@@ -345,33 +328,25 @@ int16_t ConfiguraVettura(void)
 
     memset(buffer, 0, sizeof buffer);
     // The globals follow the unit as soon as their byte is in.
-    if ((esito = LeggiSettaggi(letture_vettura, 1, buffer)) != 0)
-        return esito;
+    if ((esito = LeggiSettaggi(letture_vettura, 1, buffer)) != 0) return esito;
     tipo_accensione = buffer[0];
-    if ((esito = LeggiSettaggi(letture_vettura + 1, 4, buffer)) != 0)
-        return esito;
+    if ((esito = LeggiSettaggi(letture_vettura + 1, 4, buffer)) != 0) return esito;
     tipo_tps = buffer[4];
-    if ((esito = LeggiSettaggi(letture_vettura + 5, 8, buffer)) != 0)
-        return esito;
+    if ((esito = LeggiSettaggi(letture_vettura + 5, 8, buffer)) != 0) return esito;
     buffer[6] = ScambiaEmulazione(buffer[6]);
 
     cont_settaggio = 0;
     ridisegna = 1;
     for (;;) {
-        if (ridisegna)
-            DisegnaSettaggio(cont_settaggio, buffer, 0, (int8_t)opzioni[cont_settaggio]);
+        if (ridisegna) DisegnaSettaggio(cont_settaggio, buffer, 0, (int8_t)opzioni[cont_settaggio]);
         ridisegna = 1;
         switch (TastoPagina(ULTIMO_SETTAGGIO)) {
-        case PAGINA_FERMA:
-            ridisegna = 0;
-            break;
+        case PAGINA_FERMA: ridisegna = 0; break;
         case PAGINA_MODIFICA:
             esito = DisegnaSettaggio(cont_settaggio, buffer, 1, (int8_t)opzioni[cont_settaggio]);
-            if (esito != 0)
-                return esito;
+            if (esito != 0) return esito;
             break;
-        case PAGINA_ESCI:
-            return 27;
+        case PAGINA_ESCI: return 27;
         }
     }
 }
@@ -387,13 +362,16 @@ static const Regolazione valori_vettura[] = {
      0},
     {txt_vettura_voci[8], txt_inserisci_valore, 8, CODIFICA_CONTEGGIO, NESSUN_OFF, NESSUN_OFF, 0, 0,
      0},
-    {txt_giri_cutoff, txt_inserisci_valore, COPIA_GIRI_CUTOFF, CODIFICA_GIRI, NESSUN_OFF, NESSUN_OFF,
-     0, 0, 0},
+    {txt_giri_cutoff, txt_inserisci_valore, COPIA_GIRI_CUTOFF, CODIFICA_GIRI, NESSUN_OFF,
+     NESSUN_OFF, 0, 0, 0},
     {txt_posizione_cutoff, txt_valore_20_240, COPIA_POS_CUTOFF, CODIFICA_CONTEGGIO, NESSUN_OFF,
      NESSUN_OFF, 0, 0, 0},
 };
 
 const RigheSchermo righe_vettura = {
-    txt_menu_gen[1], letture_vettura, sizeof letture_vettura / sizeof letture_vettura[0],
-    valori_vettura, sizeof valori_vettura / sizeof valori_vettura[0],
+    txt_menu_gen[1],
+    letture_vettura,
+    sizeof letture_vettura / sizeof letture_vettura[0],
+    valori_vettura,
+    sizeof valori_vettura / sizeof valori_vettura[0],
 };

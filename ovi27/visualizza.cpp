@@ -25,19 +25,33 @@ enum {
 // The boxes of the two speeds, wide and tall enough for the longest speed of every edition
 // ("29200 T/MN": its slash rises above the digits).
 enum {
-    VEL_X1 = 403, VEL_X2 = 617,        // both speeds, centred on x 510
-    VEL_SOPRA = 18, VEL_SOTTO = 20,    // from the text's point up to the top, down to the bottom
+    VEL_X1 = 403,
+    VEL_X2 = 617,  // both speeds, centred on x 510
+    VEL_SOPRA = 18,
+    VEL_SOTTO = 20,  // from the text's point up to the top, down to the bottom
 };
 
 // Outlines of the indicators.
 enum {
-    ATT_X1 = 50, ATT_Y1 = 20, ATT_X2 = 80, ATT_Y2 = 218,     // actuator bar
-    LAMBDA_X1 = 350, LAMBDA_X2 = 380,                        // lambda squares
-    LAMBDA_Y0 = 18, LAMBDA_ALTO = 20, LAMBDA_PASSO = 23,
-    TPS_X1 = 50, TPS_X2 = 80,                                // TPS squares
-    TPS_Y0 = 260, TPS_ALTO = 48, TPS_PASSO = 51,
-    GIRI_X1 = 350, GIRI_Y1 = 260, GIRI_X2 = 380, GIRI_Y2 = 460,  // rpm bar
-    GIRI_MAX = 199,                                          // top level of the rpm bar
+    ATT_X1 = 50,
+    ATT_Y1 = 20,
+    ATT_X2 = 80,
+    ATT_Y2 = 218,  // actuator bar
+    LAMBDA_X1 = 350,
+    LAMBDA_X2 = 380,  // lambda squares
+    LAMBDA_Y0 = 18,
+    LAMBDA_ALTO = 20,
+    LAMBDA_PASSO = 23,
+    TPS_X1 = 50,
+    TPS_X2 = 80,  // TPS squares
+    TPS_Y0 = 260,
+    TPS_ALTO = 48,
+    TPS_PASSO = 51,
+    GIRI_X1 = 350,
+    GIRI_Y1 = 260,
+    GIRI_X2 = 380,
+    GIRI_Y2 = 460,   // rpm bar
+    GIRI_MAX = 199,  // top level of the rpm bar
 };
 
 // Set when a read of the polling cycle gave up with the time-out screen, which then covers the
@@ -49,16 +63,14 @@ static uint8_t LeggiParametro(uint8_t address)
 {
     uint8_t risultato = RiceviDatoGenerale(7, 1, address, 0);
     // A failed read not stopped by a key gave up after its time-outs, with the time-out screen.
-    if (risultato != 0 && !pressed)
-        schermo_coperto = 1;
+    if (risultato != 0 && !pressed) schermo_coperto = 1;
     return risultato;
 }
 
 // Fills a rectangle with a solid colour (the insides of the squares and bars, the value boxes).
 static void Riempi(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colore)
 {
-    if (x1 > x2 || y1 > y2)
-        return;
+    if (x1 > x2 || y1 > y2) return;
     setfillstyle(SOLID_FILL, colore);
     bar(x1, y1, x2, y2);
 }
@@ -93,10 +105,8 @@ uint16_t ConversioneGiri(uint8_t digitale, uint8_t n_cil)
     uint32_t k;
     uint32_t c;
 
-    if (digitale == 255)
-        return 0;
-    if (digitale < 4)
-        digitale = 4;
+    if (digitale == 255) return 0;
+    if (digitale < 4) digitale = 4;
     switch (n_cil) {
     case 1: k = 24000; break;
     case 2: k = 20000; break;
@@ -108,17 +118,13 @@ uint16_t ConversioneGiri(uint8_t digitale, uint8_t n_cil)
     return (uint16_t)(100 * ((39 * c + 499) / 1000));
 }
 
-float ConversioneDigitaleAnalogica(uint8_t digitale)
-{
-    return (float)digitale * 5.0f / 256.0f;
-}
+float ConversioneDigitaleAnalogica(uint8_t digitale) { return (float)digitale * 5.0f / 256.0f; }
 
 // Lights lambda square `quadrato` (0 at the top) in `colore`, or blanks it with blue.
 static void QuadratoLambda(uint8_t quadrato, int16_t colore)
 {
     int16_t y;
-    if (quadrato > 8)
-        return;
+    if (quadrato > 8) return;
     y = LAMBDA_Y0 + LAMBDA_PASSO * quadrato;
     Riempi(LAMBDA_X1 + 1, y + 1, LAMBDA_X2 - 1, y + LAMBDA_ALTO - 1, colore);
 }
@@ -127,8 +133,7 @@ static void QuadratoLambda(uint8_t quadrato, int16_t colore)
 static void QuadratoTPS(uint8_t quadrato, int16_t colore)
 {
     int16_t y;
-    if (quadrato > 3)
-        return;
+    if (quadrato > 3) return;
     y = TPS_Y0 + TPS_PASSO * quadrato;
     Riempi(TPS_X1 + 1, y + 1, TPS_X2 - 1, y + TPS_ALTO - 1, colore);
 }
@@ -140,20 +145,18 @@ static void BarraLambda(uint8_t digitale, uint8_t tipo_sonda, int8_t flag_dati)
     uint8_t quadrato;
     int16_t colore;
 
-    if (LeggiParametro(53))
-        return;  // band not known: the squares stay as they are
+    if (LeggiParametro(53)) return;  // band not known: the squares stay as they are
 
     // Levels in tenths or halves of a volt, computed exactly on the byte (V = b x 5 / 256).
     if (tipo_sonda == 0) {
-        livello = (uint8_t)((50u * digitale) / 256u);            // 10 V
+        livello = (uint8_t)((50u * digitale) / 256u);  // 10 V
     } else if (tipo_sonda == 5) {
-        uint16_t dieci_v = 50u * digitale;                         // 10 V in 1/256
+        uint16_t dieci_v = 50u * digitale;                                    // 10 V in 1/256
         livello = dieci_v < 1792u ? 0 : (uint8_t)((dieci_v - 1792u) / 256u);  // 10 (V - 0.7)
     } else {
-        livello = (uint8_t)((10u * digitale) / 256u);            // 2 V
+        livello = (uint8_t)((10u * digitale) / 256u);  // 2 V
     }
-    if (livello > 8)
-        livello = 8;
+    if (livello > 8) livello = 8;
     quadrato = 8 - livello;
 
     if (quadrato != lambda_square_old || flag_dati == 0) {
@@ -175,21 +178,17 @@ void BarraTPS(int8_t flag_dati)
     uint8_t condizione;
     uint8_t quadrato;
 
-    if (LeggiParametro(52))
-        return;
+    if (LeggiParametro(52)) return;
     condizione = recived_byte;
-    if (LeggiParametro(124))
-        return;
-    if (condizione == 3 && (recived_byte & 8) == 0)
-        condizione = 2;
+    if (LeggiParametro(124)) return;
+    if (condizione == 3 && (recived_byte & 8) == 0) condizione = 2;
     quadrato = (uint8_t)(3 - condizione);  // a condition above 3 gives no square
 
     if (quadrato != tps_square_old || flag_dati == 0) {
         // A previous "no square" (above 3) has nothing to clear: filling it would paint over the
         // screen below the column.
         QuadratoTPS(tps_square_old, BLUE);
-        if (quadrato <= 3)
-            QuadratoTPS(quadrato, colori[quadrato]);
+        if (quadrato <= 3) QuadratoTPS(quadrato, colori[quadrato]);
     }
     tps_square_old = quadrato;
 }
@@ -208,8 +207,7 @@ static void BarraGiri(uint16_t giri, int8_t flag_dati)
         b = (uint8_t)(giri / 30 - 13);
 
     // Same level as drawn: the bar would come out pixel for pixel the same.
-    if (flag_dati != 0 && b == barra_giri_old)
-        return;
+    if (flag_dati != 0 && b == barra_giri_old) return;
 
     y = GIRI_Y2 - 1 - b;
     setcolor(WHITE);
@@ -220,8 +218,7 @@ static void BarraGiri(uint16_t giri, int8_t flag_dati)
         line(GIRI_X1 + 1, GIRI_Y2 - 1 - barra_giri_old, GIRI_X2 - 1, GIRI_Y2 - 1 - barra_giri_old);
     }
     Riempi(GIRI_X1 + 1, y + 1, GIRI_X2 - 1, GIRI_Y2 - 1, YELLOW);
-    if (b < GIRI_MAX)
-        Riempi(GIRI_X1 + 1, GIRI_Y1 + 1, GIRI_X2 - 1, y - 1, LIGHTBLUE);
+    if (b < GIRI_MAX) Riempi(GIRI_X1 + 1, GIRI_Y1 + 1, GIRI_X2 - 1, y - 1, LIGHTBLUE);
     barra_giri_old = b;
 }
 
@@ -233,8 +230,7 @@ static void BarraAttuatore(uint8_t p, uint8_t old_data, int8_t flag_dati)
     int16_t y = ATT_Y2 - 1 - h;
 
     // Same level as drawn: the bar would come out pixel for pixel the same.
-    if (flag_dati != 0 && h == h_old)
-        return;
+    if (flag_dati != 0 && h == h_old) return;
 
     setcolor(WHITE);
     line(ATT_X1, y, ATT_X2, y);
@@ -341,25 +337,19 @@ int16_t VisualizzazioneParametri(void)
     DisegnaSchermo();
 
     // The three types are read once, into the screen's own buffer.
-    if ((risultato = RiceviDatoGenerale(4, 1, 4, 0)) != 0)
-        return risultato;
+    if ((risultato = RiceviDatoGenerale(4, 1, 4, 0)) != 0) return risultato;
     buffer[7] = recived_byte;  // ignition type
-    if ((risultato = RiceviDatoGenerale(4, 1, 3, 0)) != 0)
-        return risultato;
+    if ((risultato = RiceviDatoGenerale(4, 1, 3, 0)) != 0) return risultato;
     buffer[8] = recived_byte;  // TPS type
-    if ((risultato = RiceviDatoGenerale(4, 1, 2, 0)) != 0)
-        return risultato;
+    if ((risultato = RiceviDatoGenerale(4, 1, 2, 0)) != 0) return risultato;
     buffer[9] = recived_byte;  // oxygen-sensor type
     pseudo_default = 0;
-    if ((risultato = RiceviDatoGenerale(7, 1, 122, 0)) != 0)
-        return risultato;
-    if (recived_byte & 8)
-        pseudo_default = 1;
+    if ((risultato = RiceviDatoGenerale(7, 1, 122, 0)) != 0) return risultato;
+    if (recived_byte & 8) pseudo_default = 1;
 
     num_timeout = 0;
     for (;;) {
-        while (NumCarR() > 0)
-            ReciveCar(&carattere_ricevuto);
+        while (NumCarR() > 0) ReciveCar(&carattere_ricevuto);
         TrasmCar(LIVE_CMD);
         TrasmCar(LIVE_CMD);
         AzzeraCheckSum();
@@ -373,8 +363,7 @@ int16_t VisualizzazioneParametri(void)
             } else if (carattere_ricevuto != LINK_ACK) {
                 delay(100);
             } else if (AspettaCaratteri(8) == 0) {
-                for (i = 0; i < N_DATI; i++)
-                    ReciveCar(&buffer[i]);
+                for (i = 0; i < N_DATI; i++) ReciveCar(&buffer[i]);
                 checksum = CheckSum();
                 ReciveCar(&carattere_ricevuto);
                 if (checksum == carattere_ricevuto) {
@@ -390,18 +379,15 @@ int16_t VisualizzazioneParametri(void)
                             ScriviParametro(i, buffer, flag_dati, buffer_old[i]);
                         }
                     }
-                    for (i = 0; i < N_DATI; i++)
-                        buffer_old[i] = buffer[i];
+                    for (i = 0; i < N_DATI; i++) buffer_old[i] = buffer[i];
                     flag_dati = 1;
                 }
             }
         }
 
         // A wait never reads the key it sees, so `pressed` means a key is still waiting.
-        if (pressed || kbhit())
-            return (int16_t)PrendiTasto();
-        if (num_timeout >= MAX_TIMEOUT)
-            return (int16_t)TimeOutScreen();
+        if (pressed || kbhit()) return (int16_t)PrendiTasto();
+        if (num_timeout >= MAX_TIMEOUT) return (int16_t)TimeOutScreen();
         if (schermo_coperto) {
             // Going on after a time-out screen: the whole display again, the next good frame
             // drawn as a first one.

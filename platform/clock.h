@@ -6,9 +6,9 @@
 #include <cstdint>
 
 void delay(unsigned milliseconds);
-uint32_t clock_ms(void);       // monotonic milliseconds since the program started
-uint64_t clock_us(void);       // the same in microseconds
-int32_t clock_seconds(void);   // calendar clock, whole seconds
+uint32_t clock_ms(void);      // monotonic milliseconds since the program started
+uint64_t clock_us(void);      // the same in microseconds
+int32_t clock_seconds(void);  // calendar clock, whole seconds
 
 // Let the processor wait for the next device event instead of spinning: returns after at most
 // about 1 ms, earlier when a device event is due sooner. Used by loops that poll hardware state

@@ -22,6 +22,16 @@ int kbhit(void);
 
 // Scan codes of the extended keys the screens use.
 enum {
-    KEY_HOME = 71, KEY_UP = 72, KEY_PGUP = 73, KEY_LEFT = 75, KEY_RIGHT = 77, KEY_END = 79,
-    KEY_DOWN = 80, KEY_PGDN = 81, KEY_INS = 82, KEY_DEL = 83, KEY_F1 = 59, KEY_F10 = 68
+    KEY_HOME = 71,
+    KEY_UP = 72,
+    KEY_PGUP = 73,
+    KEY_LEFT = 75,
+    KEY_RIGHT = 77,
+    KEY_END = 79,
+    KEY_DOWN = 80,
+    KEY_PGDN = 81,
+    KEY_INS = 82,
+    KEY_DEL = 83,
+    KEY_F1 = 59,
+    KEY_F10 = 68
 };

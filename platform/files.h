@@ -8,8 +8,8 @@
 // Create a new empty file; fails (result 1) if it already exists, with *exists set to 1, or for
 // any other reason with *exists set to 0. On success the file is created and closed: result 0.
 int file_create_new(const char* name, int* exists);
-int file_exists(const char* name);  // 1 when an entry of that name exists, else 0
-int file_remove(const char* name);  // 0 removed, 1 not removed
+int file_exists(const char* name);                    // 1 when an entry of that name exists, else 0
+int file_remove(const char* name);                    // 0 removed, 1 not removed
 FILE* file_open(const char* name, const char* mode);  // fopen in the current directory
 
 // Current directory, at most size - 1 characters; 0 ok, 1 failed or too long.

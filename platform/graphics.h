@@ -22,9 +22,22 @@ enum {
 
 // Colours of the standard 16-colour palette.
 enum {
-    BLACK = 0, BLUE = 1, GREEN = 2, CYAN = 3, RED = 4, MAGENTA = 5, BROWN = 6, LIGHTGRAY = 7,
-    DARKGRAY = 8, LIGHTBLUE = 9, LIGHTGREEN = 10, LIGHTCYAN = 11, LIGHTRED = 12,
-    LIGHTMAGENTA = 13, YELLOW = 14, WHITE = 15
+    BLACK = 0,
+    BLUE = 1,
+    GREEN = 2,
+    CYAN = 3,
+    RED = 4,
+    MAGENTA = 5,
+    BROWN = 6,
+    LIGHTGRAY = 7,
+    DARKGRAY = 8,
+    LIGHTBLUE = 9,
+    LIGHTGREEN = 10,
+    LIGHTCYAN = 11,
+    LIGHTRED = 12,
+    LIGHTMAGENTA = 13,
+    YELLOW = 14,
+    WHITE = 15
 };
 
 // Fonts: 0 is the 8 x 8 bitmap font, the others are stroked.
@@ -58,13 +71,13 @@ unsigned getpixel(int x, int y);  // colour index 0-15 of the framebuffer
 void line(int x1, int y1, int x2, int y2);
 void rectangle(int left, int top, int right, int bottom);
 void bar(int left, int top, int right, int bottom);  // filled with the fill colour, no outline
-void floodfill(int x, int y, int border);           // fills with the fill colour up to border
+void floodfill(int x, int y, int border);            // fills with the fill colour up to border
 
 void settextstyle(int font, int direction, int charsize);
 void settextjustify(int horiz, int vert);
 void outtextxy(int x, int y, const char* textstring);  // text in code page 437
-int textwidth(const char* textstring);   // pixels, in the current text style
-int textheight(const char* textstring);  // pixels, in the current text style
+int textwidth(const char* textstring);                 // pixels, in the current text style
+int textheight(const char* textstring);                // pixels, in the current text style
 
 // Images: a rectangle of the screen into a caller's buffer of imagesize() bytes and back.
 // Parts of the rectangle outside the screen are neither read nor drawn.

@@ -19,13 +19,13 @@ enum {
     UART_PORT1 = 0x3F8,
     UART_PORT2 = 0x2F8,
     // Register offsets from the base.
-    UART_DATA = 0,     // receive buffer / transmit holding; divisor low with DLAB
-    UART_IER = 1,      // interrupt enable; divisor high with DLAB
-    UART_IIR = 2,      // interrupt identification (read)
-    UART_LCR = 3,      // line control; bit 7 DLAB
-    UART_MCR = 4,      // modem control; bit 3 OUT2 gates the interrupt line
-    UART_LSR = 5,      // line status
-    UART_MSR = 6,      // modem status
+    UART_DATA = 0,  // receive buffer / transmit holding; divisor low with DLAB
+    UART_IER = 1,   // interrupt enable; divisor high with DLAB
+    UART_IIR = 2,   // interrupt identification (read)
+    UART_LCR = 3,   // line control; bit 7 DLAB
+    UART_MCR = 4,   // modem control; bit 3 OUT2 gates the interrupt line
+    UART_LSR = 5,   // line status
+    UART_MSR = 6,   // modem status
     UART_SCRATCH = 7,
     // Line status bits.
     LSR_DATA_READY = 0x01,

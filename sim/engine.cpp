@@ -11,10 +11,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-uint8_t clamp_byte(double v)
-{
-    return static_cast<uint8_t>(std::clamp(std::lround(v), 0l, 255l));
-}
+uint8_t clamp_byte(double v) { return static_cast<uint8_t>(std::clamp(std::lround(v), 0l, 255l)); }
 
 // The unit's speed scale: K / reference gives pulses, × 3.9 the rpm (K by ignition type).
 unsigned speed_constant(uint8_t ignition)
@@ -38,9 +35,12 @@ EngineState engine_at(uint64_t at_us, const std::array<uint8_t, 256>& cfg,
     // its own speed between 3000 and 4000 rpm.
     const double cycle = std::fmod(t, 20.0);
     double r = 0.0;  // 0 idle .. 1 at the peak
-    if (cycle >= 10.0 && cycle < 12.0) r = (cycle - 10.0) / 2.0;
-    else if (cycle >= 12.0 && cycle < 15.0) r = 1.0;
-    else if (cycle >= 15.0 && cycle < 17.0) r = 1.0 - (cycle - 15.0) / 2.0;
+    if (cycle >= 10.0 && cycle < 12.0)
+        r = (cycle - 10.0) / 2.0;
+    else if (cycle >= 12.0 && cycle < 15.0)
+        r = 1.0;
+    else if (cycle >= 15.0 && cycle < 17.0)
+        r = 1.0 - (cycle - 15.0) / 2.0;
     const double n = std::floor(t / 20.0);
     const double peak = 3500.0 + 500.0 * std::sin(n * 2.3);
     const double idle = 850.0 + 50.0 * std::sin(2.0 * kPi * t / 3.1);
@@ -61,9 +61,9 @@ EngineState engine_at(uint64_t at_us, const std::array<uint8_t, 256>& cfg,
     case 1:
     case 2: volts = 0.5 + 4.0 * s; break;  // 0-5 V sensors
     case 3:
-    case 4: volts = 4.5 - 4.0 * s; break;  // 5-0 V sensors: rich reads low
-    case 5: volts = 0.85 + 0.7 * s; break; // 0.8-1.6 V
-    default: volts = 0.1 + 0.7 * s; break; // 0-1 V
+    case 4: volts = 4.5 - 4.0 * s; break;   // 5-0 V sensors: rich reads low
+    case 5: volts = 0.85 + 0.7 * s; break;  // 0.8-1.6 V
+    default: volts = 0.1 + 0.7 * s; break;  // 0-1 V
     }
     e.live[2] = clamp_byte(volts * 256.0 / 5.0);
     e.lambda_band = s < 0.3 ? 1 : s > 0.7 ? 2 : 0;
@@ -72,9 +72,9 @@ EngineState engine_at(uint64_t at_us, const std::array<uint8_t, 256>& cfg,
     const uint8_t tps = clamp_byte(26.0 + r * (210.0 - 26.0));
     switch (cfg[3]) {
     case 1: e.live[3] = static_cast<uint8_t>(255 - tps); break;  // 5-0 V linear
-    case 2: e.live[3] = r > 0 ? 255 : 0; break;                   // switch 0-12 V
-    case 3: e.live[3] = r > 0 ? 0 : 255; break;                   // switch 12-0 V
-    case 5: e.live[3] = 0; break;                                 // no TPS
+    case 2: e.live[3] = r > 0 ? 255 : 0; break;                  // switch 0-12 V
+    case 3: e.live[3] = r > 0 ? 0 : 255; break;                  // switch 12-0 V
+    case 5: e.live[3] = 0; break;                                // no TPS
     default: e.live[3] = tps; break;
     }
     e.tps_condition = r <= 0.0 ? 0 : tps >= par[193] ? 3 : r >= 0.5 ? 2 : 1;

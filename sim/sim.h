@@ -34,14 +34,14 @@ enum : uint8_t {
 uint64_t byte_time_us(unsigned baud);
 
 struct Config {
-    uint8_t customer_code = 39;        // answered to connect (01 01 -> code code)
-    uint8_t hw_version = 3;            // answered to 02 02 -> 82 v cs
-    unsigned baud = 4800;              // the unit's line speed: pacing of replies, framing gaps
-    uint64_t turnaround_us = 2000;     // from the end of a request to the start of its reply
-    uint64_t frame_gap_us = 0;         // a silence longer than this restarts framing;
-                                       // 0 = 5 byte times at `baud`
-    uint64_t seed = 1;                 // seed of the random faults
-    std::string state_file;            // memory kept here by the store command; "" = none
+    uint8_t customer_code = 39;     // answered to connect (01 01 -> code code)
+    uint8_t hw_version = 3;         // answered to 02 02 -> 82 v cs
+    unsigned baud = 4800;           // the unit's line speed: pacing of replies, framing gaps
+    uint64_t turnaround_us = 2000;  // from the end of a request to the start of its reply
+    uint64_t frame_gap_us = 0;      // a silence longer than this restarts framing;
+                                    // 0 = 5 byte times at `baud`
+    uint64_t seed = 1;              // seed of the random faults
+    std::string state_file;         // memory kept here by the store command; "" = none
     // Reply for a busy unit. Two bytes, so that the tool's two-byte waits see the busy byte
     // at once instead of timing out.
     std::vector<uint8_t> busy_reply = {BUSY, BUSY};
@@ -59,10 +59,10 @@ struct OutByte {
 
 // One line of the frame log.
 struct LogEntry {
-    uint64_t at_us;              // requests: arrival of the last byte; replies: start of the first
-    bool from_tool;              // true: request (or bytes that made no request); false: reply
+    uint64_t at_us;  // requests: arrival of the last byte; replies: start of the first
+    bool from_tool;  // true: request (or bytes that made no request); false: reply
     std::vector<uint8_t> bytes;
-    std::string note;            // "" for an ordinary frame; else what was wrong or injected
+    std::string note;  // "" for an ordinary frame; else what was wrong or injected
 };
 
 // Faults injected on request. Each applies to a whole exchange (one well-formed request):
@@ -115,9 +115,9 @@ public:
 
     // --- state seen by tests ---
     bool programming_mode() const;
-    int store_count() const;                 // store commands carried out
-    int request_count(int command) const;    // well-formed requests of that command received
-    int exchange_count() const;              // requests answered (including faulty answers)
+    int store_count() const;               // store commands carried out
+    int request_count(int command) const;  // well-formed requests of that command received
+    int exchange_count() const;            // requests answered (including faulty answers)
 
     // --- live data ---
     // Live bytes the engine model gives at a moment (microseconds of the arrival clock).

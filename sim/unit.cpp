@@ -30,17 +30,13 @@ size_t frame_length(uint8_t command)
     case CMD_DISCONNECT:
     case CMD_PROBE:
     case CMD_LIVE_DATA:
-    case CMD_STORE:
-        return 2;
+    case CMD_STORE: return 2;
     case CMD_READ_CFG:
     case CMD_READ_PAR:
-    case CMD_PROG_MODE:
-        return 3;
+    case CMD_PROG_MODE: return 3;
     case CMD_WRITE_CFG:
-    case CMD_WRITE_PAR:
-        return 4;
-    default:
-        return 0;
+    case CMD_WRITE_PAR: return 4;
+    default: return 0;
     }
 }
 
@@ -132,8 +128,8 @@ struct Unit::Impl {
     {
         if (now - last_us <= gap_us) return;
         if (!frame.empty())
-            append_log({last_us, true, frame, skipping ? "unknown command: ignored"
-                                                       : "incomplete request: ignored"});
+            append_log({last_us, true, frame,
+                        skipping ? "unknown command: ignored" : "incomplete request: ignored"});
         frame.clear();
         skipping = false;
     }
@@ -167,8 +163,7 @@ struct Unit::Impl {
     {
         uint8_t c = f[0];
         switch (c) {
-        case CMD_CONNECT:
-            return {config.customer_code, config.customer_code};
+        case CMD_CONNECT: return {config.customer_code, config.customer_code};
         case CMD_HW_VERSION:
             return {ACK, config.hw_version, static_cast<uint8_t>(ACK + config.hw_version)};
         case CMD_READ_CFG: {
@@ -180,16 +175,10 @@ struct Unit::Impl {
             uint8_t b = par[f[1]];
             return {ACK, b, static_cast<uint8_t>(ACK + b)};
         }
-        case CMD_WRITE_CFG:
-            write_cfg(f[1], f[2]);
-            return {ACK, ACK};
-        case CMD_WRITE_PAR:
-            par[f[1]] = f[2];
-            return {ACK, ACK};
-        case CMD_DISCONNECT:
-            return {ACK, ACK};
-        case CMD_PROBE:
-            return {ACK};
+        case CMD_WRITE_CFG: write_cfg(f[1], f[2]); return {ACK, ACK};
+        case CMD_WRITE_PAR: par[f[1]] = f[2]; return {ACK, ACK};
+        case CMD_DISCONNECT: return {ACK, ACK};
+        case CMD_PROBE: return {ACK};
         case CMD_LIVE_DATA: {
             follow_engine(at);
             LiveBytes b = frozen ? frozen_bytes : engine_at(at, cfg, par).live;
@@ -198,9 +187,7 @@ struct Unit::Impl {
             r.push_back(sum(r, 0, r.size()));
             return r;
         }
-        case CMD_PROG_MODE:
-            programming = f[1] != 0;
-            return {ACK, ACK};
+        case CMD_PROG_MODE: programming = f[1] != 0; return {ACK, ACK};
         case CMD_STORE:
             ++stores;
             if (!config.state_file.empty()) save_state_file(config.state_file, cfg, par);
@@ -309,8 +296,8 @@ struct Unit::Impl {
         if (has(Fault::Noise)) {
             std::uniform_int_distribution<int> n(1, 3), b(0, 255);
             std::vector<uint8_t> noise(static_cast<size_t>(n(rng)));
-            for (uint8_t& x : noise)
-                do x = static_cast<uint8_t>(b(rng));
+            for (uint8_t& x : noise) do
+                    x = static_cast<uint8_t>(b(rng));
                 while (x == ACK || x == BUSY);
             reply.insert(reply.begin(), noise.begin(), noise.end());
             add_note(Fault::Noise);
@@ -414,7 +401,8 @@ void Unit::inject(Fault fault, int count, int command)
 }
 void Unit::inject_rate(Fault fault, double rate, int command)
 {
-    std::erase_if(d->rated, [&](const Rated& r) { return r.fault == fault && r.command == command; });
+    std::erase_if(d->rated,
+                  [&](const Rated& r) { return r.fault == fault && r.command == command; });
     if (rate > 0) d->rated.push_back({fault, std::min(rate, 1.0), command});
 }
 void Unit::silent_after(int exchanges)

@@ -7,7 +7,7 @@ const char txt_grafica_impossibile[] = "GRAFIC MODE NOT POSSIBLE";
 const char txt_premi_tasto[] = "Press any key to continue";
 const char txt_titolo[] = "OVI 27 SELF-TUNING SYSTEM";
 const char* const txt_menu_gen[5] = {
-    "PARAMETERS DISPLAY", "VEHICLE SETUP MENU", "FILE MANAGEMENT",
+    "PARAMETERS DISPLAY",          "VEHICLE SETUP MENU",     "FILE MANAGEMENT",
     "STANDARD PARAMETERS SETTING", "SOFTWARE CONFIGURATION",
 };
 const char txt_uscita[] = "Q. EXIT";
@@ -38,9 +38,17 @@ const char txt_unita_giri_settaggi[] = " RPM";
 
 // Vehicle setup.
 const char* const txt_vettura_voci[12] = {
-    "IGNITION TYPE (CYL.)", "RPM CHANGEOVER VALUE", "GASOLINE-GAS CHANGEOVER TYPE",
-    "LEVEL INDICATOR SENSOR TYPE", "TPS TYPE", "OXIGEN SENSOR TYPE", "EMULATION TYPE",
-    "MAX ACTUATOR OPENING", "MIN ACTUATOR OPENING", "CUT-OFF FUNCTION", "DRIVING CONDITION",
+    "IGNITION TYPE (CYL.)",
+    "RPM CHANGEOVER VALUE",
+    "GASOLINE-GAS CHANGEOVER TYPE",
+    "LEVEL INDICATOR SENSOR TYPE",
+    "TPS TYPE",
+    "OXIGEN SENSOR TYPE",
+    "EMULATION TYPE",
+    "MAX ACTUATOR OPENING",
+    "MIN ACTUATOR OPENING",
+    "CUT-OFF FUNCTION",
+    "DRIVING CONDITION",
     "MEMORY ERASE",
 };
 const char* const txt_vettura_opzioni[11][6] = {
@@ -69,7 +77,8 @@ const char txt_premi_cancella[] = "PUSH <ENTER> TO ERASE";
 
 // File management.
 const char* const txt_menu_file[2] = {
-    "1. SAVE CONFIGURATION TO FILE", "2. LOAD CONFIGURATION FROM FILE",
+    "1. SAVE CONFIGURATION TO FILE",
+    "2. LOAD CONFIGURATION FROM FILE",
 };
 const char txt_nome_file[] = "INSERT FILE NAME: ";
 const char txt_sovrascrivi[] = "THE FILE IS OLREADY EXISTING, OVERWRITE?: [S/N]";
@@ -115,7 +124,8 @@ const char txt_sb_anello_aperto[] = "ACTUATOR POSITION DURING OPEN LOOP CONDITIO
 const char txt_titolo_altre[] = "OTHER CONFIGURATION";
 const char txt_al_apertura[] = "OPENING STEPS AT TPS JUST-OUT-OF-IDLE CONDITION";
 const char txt_al_economia[] = "UNDER-DEFAULT STEPS AT TPS JUST OUT-OF-IDLE CONDITION (ECONOMY)";
-const char txt_al_sonda_fredda[] = "ACTUATOR POSITION DURING COLD-O2 SENSOR CONDITION (DEFAULT +/-)";
+const char txt_al_sonda_fredda[] =
+    "ACTUATOR POSITION DURING COLD-O2 SENSOR CONDITION (DEFAULT +/-)";
 
 // Software setup and password.
 const char* const txt_conf_software[5] = {

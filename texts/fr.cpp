@@ -8,7 +8,7 @@ const char txt_grafica_impossibile[] = "impossible de commencer la modalite graf
 const char txt_premi_tasto[] = "Appuyer sur un bouton pour continuer";
 const char txt_titolo[] = "ovi 27 autor\202glant";
 const char* const txt_menu_gen[5] = {
-    "visualisation des donn\202es", "menu configuration de la voiture", "gestion des files",
+    "visualisation des donn\202es",      "menu configuration de la voiture", "gestion des files",
     "retour aux param\212tres initiels", "configuration du software",
 };
 const char txt_uscita[] = "Q. sortie";
@@ -40,10 +40,18 @@ const char txt_unita_giri_settaggi[] = " RPM";
 
 // Vehicle setup.
 const char* const txt_vettura_voci[12] = {
-    "type d'allumage (cylindres)", "valeur tours de passage", "type de passage essence-gaz",
-    "type de capteur de niveau", "type de TPS", "type de sonde lambda", "type d'\202mulation",
-    "ouverture maximale actionneur", "ouverture minimale actionneur", "fonction cut-off",
-    "condition de conduite", "\202ffacement de la m\202moire",
+    "type d'allumage (cylindres)",
+    "valeur tours de passage",
+    "type de passage essence-gaz",
+    "type de capteur de niveau",
+    "type de TPS",
+    "type de sonde lambda",
+    "type d'\202mulation",
+    "ouverture maximale actionneur",
+    "ouverture minimale actionneur",
+    "fonction cut-off",
+    "condition de conduite",
+    "\202ffacement de la m\202moire",
 };
 const char* const txt_vettura_opzioni[11][6] = {
     {"4 cylindres", "5 cylindres", "6 cylindres", "8 cylindres", "double bobine",
@@ -71,7 +79,8 @@ const char txt_premi_cancella[] = "appuyer <ENTER> pour \202ffacer";
 
 // File management.
 const char* const txt_menu_file[2] = {
-    "1. sauvegarder la configuration sur file", "2. charger la configuration sur file",
+    "1. sauvegarder la configuration sur file",
+    "2. charger la configuration sur file",
 };
 const char txt_nome_file[] = "introduire le nom du file: ";
 const char txt_sovrascrivi[] = "le file existe deja, voulez-vous ecrire: [S/N]";
@@ -117,12 +126,14 @@ const char txt_sb_anello_aperto[] = "position de l'actionneur en boucle ouverte"
 const char txt_titolo_altre[] = "autre configuration";
 const char txt_al_apertura[] = "pas d'ouverture avec TPS juste hors ralenti";
 const char txt_al_economia[] = "pas sous le d\202fault avec TPS juste hors ralenti (\202conomie)";
-const char txt_al_sonda_fredda[] = "position de l'actionneur avec sonde lambda froide (d\202fault +/-)";
+const char txt_al_sonda_fredda[] =
+    "position de l'actionneur avec sonde lambda froide (d\202fault +/-)";
 
 // Software setup and password.
 const char* const txt_conf_software[5] = {
-    "configuration moment au ralenti", "configuration croisiere",
-    "configuration piussance maximale", "autre configuration", "changer le mot de passe",
+    "configuration moment au ralenti",  "configuration croisiere",
+    "configuration piussance maximale", "autre configuration",
+    "changer le mot de passe",
 };
 const char txt_menu_software[] = "configuration du software";
 const char txt_inserisci_password[] = "introduire le mot de pass";

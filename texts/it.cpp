@@ -7,7 +7,7 @@ const char txt_grafica_impossibile[] = "IMPOSSIBILE INIZIALIZZARE LA MODALITA' G
 const char txt_premi_tasto[] = "Premere un tasto per continuare";
 const char txt_titolo[] = "SISTEMA AUTOREGISTRANTE OVI 27";
 const char* const txt_menu_gen[5] = {
-    "VISUALIZZAZIONE PARAMETRI", "MENU DI CONFIGURAZIONE VETTURA", "GESTIONE FILE",
+    "VISUALIZZAZIONE PARAMETRI",    "MENU DI CONFIGURAZIONE VETTURA", "GESTIONE FILE",
     "SETTAGGIO PARAMETRI INIZIALI", "CONFIGURAZIONE SOFTWARE",
 };
 const char txt_uscita[] = "Q. USCITA";
@@ -38,10 +38,18 @@ const char txt_unita_giri_settaggi[] = " RPM";
 
 // Vehicle setup.
 const char* const txt_vettura_voci[12] = {
-    "TIPO ACCENSIONE (CILINDRI)", "VALORE GIRI DI CAMBIO", "TIPO DI CAMBIO BENZINA-GAS",
-    "TIPO DI SENSORE INDICATORE DI LIVELLO", "TIPO DI TPS", "TIPO DI SONDA LAMBDA",
-    "TIPO DI EMULAZIONE", "MASSIMA APERTURA ATTUATORE", "MINIMA APERTURA ATTUATORE",
-    "FUNZIONE DI CUT-OFF", "CONDIZIONE DI GUIDA", "CANCELLAZIONE MEMORIA",
+    "TIPO ACCENSIONE (CILINDRI)",
+    "VALORE GIRI DI CAMBIO",
+    "TIPO DI CAMBIO BENZINA-GAS",
+    "TIPO DI SENSORE INDICATORE DI LIVELLO",
+    "TIPO DI TPS",
+    "TIPO DI SONDA LAMBDA",
+    "TIPO DI EMULAZIONE",
+    "MASSIMA APERTURA ATTUATORE",
+    "MINIMA APERTURA ATTUATORE",
+    "FUNZIONE DI CUT-OFF",
+    "CONDIZIONE DI GUIDA",
+    "CANCELLAZIONE MEMORIA",
 };
 const char* const txt_vettura_opzioni[11][6] = {
     {"4 CILINDRI", "5 CILINDRI", "6 CILINDRI", "8 CILINDRI", "DOPPIA BOBINA",
@@ -49,8 +57,8 @@ const char* const txt_vettura_opzioni[11][6] = {
     {},
     {"DECELERAZIONE", "ACCELERAZIONE"},
     {"SENSORE MULTIVALVOLA VESKA", "SENSORI DI MULTIVALVOLE NON VESKA", "0-90 OHM", "RISERVA"},
-    {"0-5 V LINEARE", "5-0 V LINEARE", "INTERRUTTORE 0-12 V", "INTERRUTTORE 12-0 V",
-     "MONOBOSCH", "SENZA TPS"},
+    {"0-5 V LINEARE", "5-0 V LINEARE", "INTERRUTTORE 0-12 V", "INTERRUTTORE 12-0 V", "MONOBOSCH",
+     "SENZA TPS"},
     {"0-1 V", "0-5 V (+)", "0-5 V (-)", "5-0 V (+)", "5-0 V (-)", "0.8-1.6 V"},
     {"STANDARD (ONDA QUADRA)", "MONOBOSCH (MASSA)", "SONDA FREDDA (CIRCUITO APERTO)"},
     {},
@@ -69,7 +77,8 @@ const char txt_premi_cancella[] = "PREMERE <ENTER> PER CANCELLARE";
 
 // File management.
 const char* const txt_menu_file[2] = {
-    "1. SALVA CONFIGURAZIONE SU FILE", "2. CARICA CONFIGURAZIONE DA FILE",
+    "1. SALVA CONFIGURAZIONE SU FILE",
+    "2. CARICA CONFIGURAZIONE DA FILE",
 };
 const char txt_nome_file[] = "INSERISCI IL NOME DEL FILE: ";
 const char txt_sovrascrivi[] = "IL FILE ESISTE GIA', SOVRASCRIVERE?: [S/N]";
@@ -120,7 +129,7 @@ const char txt_al_sonda_fredda[] = "POSIZIONE ATTUATORE CON SONDA LAMBDA FREDDA 
 // Software setup and password.
 const char* const txt_conf_software[5] = {
     "CONFIGURAZIONE MINIMO", "CONFIGURAZIONE CROCIERA", "CONFIGURAZIONE MASSIMA POTENZA",
-    "ALTRE CONFIGURAZIONI", "CAMBIA PASSWORD",
+    "ALTRE CONFIGURAZIONI",  "CAMBIA PASSWORD",
 };
 const char txt_menu_software[] = "MENU DI CONFIGURAZIONE SOFTWARE";
 const char txt_inserisci_password[] = "INSERISCI LA PASSWORD";

@@ -23,8 +23,7 @@
 
 namespace {
 
-double now_ms()
-{
+double now_ms() {
     return std::chrono::duration<double, std::milli>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
@@ -35,8 +34,7 @@ struct Figures {
     int failed = 0;
 };
 
-void report(const char* what, const Figures& f, double wire_ms, double turn_ms)
-{
+void report(const char* what, const Figures& f, double wire_ms, double turn_ms) {
     if (f.ms.empty()) {
         std::printf("%s: no run succeeded\n", what);
         return;
@@ -49,14 +47,13 @@ void report(const char* what, const Figures& f, double wire_ms, double turn_ms)
     const double limit = wire_ms + turn_ms;
     std::printf("%s, %zu runs (%d failed):\n", what, v.size(), f.failed);
     std::printf("  wire %.1f ms + turnarounds %.1f ms = %.1f ms\n", wire_ms, turn_ms, limit);
-    std::printf("  mean %.1f  min %.1f  median %.1f  max %.1f ms  = %.3f x wire+turnaround\n",
-                mean, v.front(), v[v.size() / 2], v.back(), mean / limit);
+    std::printf("  mean %.1f  min %.1f  median %.1f  max %.1f ms  = %.3f x wire+turnaround\n", mean,
+                v.front(), v[v.size() / 2], v.back(), mean / limit);
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -88,11 +85,15 @@ int main(int argc, char** argv)
     Figures save, load;
     for (int k = 0; k < runs; k++) {
         double t0 = now_ms();
-        if (RiempiFile(0xA2, 59) == 0) save.ms.push_back(now_ms() - t0);
-        else save.failed++;
+        if (RiempiFile(0xA2, 59) == 0)
+            save.ms.push_back(now_ms() - t0);
+        else
+            save.failed++;
         t0 = now_ms();
-        if (LeggiFile(0xA2, 0xA8, 59) == 0) load.ms.push_back(now_ms() - t0);
-        else load.failed++;
+        if (LeggiFile(0xA2, 0xA8, 59) == 0)
+            load.ms.push_back(now_ms() - t0);
+        else
+            load.failed++;
     }
 
     const double byte_ms = 10.0 * 1000.0 / 4800.0;

@@ -22,17 +22,16 @@ constexpr uint64_t kRunMs = 20000;  // virtual time of one visit of the display:
 enum Load { STEADY, ENGINE, EVERY_BYTE };
 
 struct Visit {
-    double frames = 0;       // good live-data replies
-    double span_us = 0;      // from the first live request to the last reply
-    double real_us = 0;      // wall time of the visit
-    double cpu_us = 0;       // processor time of the visit
-    double busy_us = 0;      // wire and turnaround time of every exchange in the span
+    double frames = 0;   // good live-data replies
+    double span_us = 0;  // from the first live request to the last reply
+    double real_us = 0;  // wall time of the visit
+    double cpu_us = 0;   // processor time of the visit
+    double busy_us = 0;  // wire and turnaround time of every exchange in the span
     uint64_t turnaround_us = 0;
     uint64_t byte_us = 0;
 };
 
-Visit RunVisit(Load load)
-{
+Visit RunVisit(Load load) {
     headless::reset();
     auto unit = std::make_unique<sim::Unit>();
     simuart_reset();
@@ -58,7 +57,10 @@ Visit RunVisit(Load load)
             const sim::LiveBytes& f = (i % 2) ? a : b;
             std::vector<uint8_t> r{0x82};
             uint8_t s = 0x82;
-            for (uint8_t x : f) { r.push_back(x); s = static_cast<uint8_t>(s + x); }
+            for (uint8_t x : f) {
+                r.push_back(x);
+                s = static_cast<uint8_t>(s + x);
+            }
             r.push_back(s);
             unit->script_reply(r, sim::CMD_LIVE_DATA);
         }
@@ -101,8 +103,7 @@ Visit RunVisit(Load load)
     return v;
 }
 
-void BM_LiveData(benchmark::State& state)
-{
+void BM_LiveData(benchmark::State& state) {
     const Load load = static_cast<Load>(state.range(0));
     Visit total;
     for (auto _ : state) {

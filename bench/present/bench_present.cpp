@@ -14,14 +14,16 @@
 
 namespace {
 
-std::vector<uint32_t> g_frame(core::kWidth * core::kHeight);
+std::vector<uint32_t> g_frame(core::kWidth* core::kHeight);
 
 void text_screen() {
     closegraph();
     clrscr();
     for (int row = 1; row <= 25; ++row) {
         gotoxy(1, row);
-        cprintf("%02d CONNECTING TO CONTROL UNIT, WAIT PLEASE .... \x82\x8a\x88\x85 0123456789 ABCDEF", row);
+        cprintf(
+            "%02d CONNECTING TO CONTROL UNIT, WAIT PLEASE .... \x82\x8a\x88\x85 0123456789 ABCDEF",
+            row);
     }
 }
 

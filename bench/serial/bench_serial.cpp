@@ -25,7 +25,8 @@ namespace {
 uint64_t thread_cpu_us(int tid) {
     const clockid_t clock = (clockid_t)((~(unsigned)tid << 3) | 6);  // CPUCLOCK_SCHED, per thread
     timespec t;
-    if (clock_gettime(clock, &t) == 0) return (uint64_t)t.tv_sec * 1000000u + (uint64_t)t.tv_nsec / 1000u;
+    if (clock_gettime(clock, &t) == 0)
+        return (uint64_t)t.tv_sec * 1000000u + (uint64_t)t.tv_nsec / 1000u;
     std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/stat");
     std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const size_t close = stat.rfind(')');
@@ -94,8 +95,10 @@ int round_trips(unsigned turnaround_us, int count) {
     int failed = 0;
     for (int k = 0; k < count; ++k) {
         const double us = one_read();
-        if (us == 0) ++failed;
-        else ms.push_back(us / 1000.0);
+        if (us == 0)
+            ++failed;
+        else
+            ms.push_back(us / 1000.0);
     }
     const uint64_t cpu = thread_cpu_us(tid) - cpu0, wakes = tty::poll_wakeups() - wake0;
     if (ms.empty()) {
@@ -111,9 +114,11 @@ int round_trips(unsigned turnaround_us, int count) {
     std::printf("one-byte read round trip, 4800 baud, turnaround %.1f ms, %zu reads (%d failed):\n",
                 turnaround_us / 1000.0, ms.size(), failed);
     std::printf("  wire time %.2f ms, with the turnaround %.2f ms\n", wire, expected);
-    std::printf("  mean %.2f  p50 %.2f  p90 %.2f  p99 %.2f  max %.2f ms  (mean %.1f%% of wire+turnaround)\n",
-                mean, percentile(ms, 50), percentile(ms, 90), percentile(ms, 99),
-                percentile(ms, 100), 100.0 * mean / expected);
+    std::printf(
+        "  mean %.2f  p50 %.2f  p90 %.2f  p99 %.2f  max %.2f ms  (mean %.1f%% of "
+        "wire+turnaround)\n",
+        mean, percentile(ms, 50), percentile(ms, 90), percentile(ms, 99), percentile(ms, 100),
+        100.0 * mean / expected);
     std::printf("  I/O thread: %.1f us of processor and %.1f poll wake-ups per read\n",
                 (double)cpu / (double)ms.size(), (double)wakes / (double)ms.size());
 
@@ -121,7 +126,8 @@ int round_trips(unsigned turnaround_us, int count) {
     const uint64_t idle_cpu0 = thread_cpu_us(tid), idle_wake0 = tty::poll_wakeups();
     const unsigned seconds = 3;
     sleep(seconds);
-    std::printf("  idle %u s: I/O thread used %" PRIu64 " us of processor, %" PRIu64 " poll wake-ups\n",
+    std::printf("  idle %u s: I/O thread used %" PRIu64 " us of processor, %" PRIu64
+                " poll wake-ups\n",
                 seconds, thread_cpu_us(tid) - idle_cpu0, tty::poll_wakeups() - idle_wake0);
     close_driver();
     return failed ? 1 : 0;

@@ -17,11 +17,10 @@ struct Run {
     uint64_t to_menu_us = 0;  // virtual time from the start to the menu's first key read
     size_t bytes = 0;         // bytes on the line (both ways) by then
     size_t frames = 0;
-    double host_us = 0;       // host time for the whole run
+    double host_us = 0;  // host time for the whole run
 };
 
-Run run_once()
-{
+Run run_once() {
     Run r;
     headless::reset();
     simuart_reset();
@@ -37,8 +36,8 @@ Run run_once()
     headless::key('q');
     auto t0 = std::chrono::steady_clock::now();
     ovi27_main();
-    r.host_us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
-                    .count();
+    r.host_us =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
     simuart_disconnect();
     EndComunication();
     return r;
@@ -46,13 +45,11 @@ Run run_once()
 
 }  // namespace
 
-int main()
-{
+int main() {
     const int runs = 20;
     Run first = run_once();
     double host_total = 0;
-    for (int i = 0; i < runs; i++)
-        host_total += run_once().host_us;
+    for (int i = 0; i < runs; i++) host_total += run_once().host_us;
 
     double wire_ms = first.bytes * sim::byte_time_us(4800) / 1000.0;
     printf("start-up to main menu at 4800 baud (simulated unit, virtual clock)\n");

@@ -18,11 +18,10 @@ struct Run {
     uint64_t to_first_us = 0;  // virtual time from the call to the paging loop's first key read
     size_t bytes = 0;          // bytes on the line (both ways) by then
     size_t frames = 0;
-    double host_us = 0;        // host time of the same stretch, drawing included
+    double host_us = 0;  // host time of the same stretch, drawing included
 };
 
-Run run_once()
-{
+Run run_once() {
     Run r;
     headless::reset();
     simuart_reset();
@@ -45,8 +44,7 @@ Run run_once()
     auto h0 = std::chrono::steady_clock::now();
     try {
         ConfiguraVettura();
-    } catch (const headless::ScenarioEnd&) {
-    }
+    } catch (const headless::ScenarioEnd&) {}
     r.host_us =
         std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - h0).count();
     r.to_first_us = headless::now_us() - t0;
@@ -62,8 +60,7 @@ Run run_once()
 
 }  // namespace
 
-int main()
-{
+int main() {
     const int runs = 20;
     Run first = run_once();
     double host_total = 0;

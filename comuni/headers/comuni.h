@@ -41,9 +41,9 @@ void ContornaTesto(const char* s, int16_t color, int16_t x_justify, int16_t y_ju
 
 // Parameter files: the transfer of the unit's parameter block to and from a file of the current
 // directory, and the browser that picks such a file.
-extern char nome[13];             // file to save or load: 1 to 8 characters and the extension
-extern char file_name[13];        // name chosen in the browser
-extern const char* estensione;    // ".ovi"
+extern char nome[13];           // file to save or load: 1 to 8 characters and the extension
+extern char file_name[13];      // name chosen in the browser
+extern const char* estensione;  // ".ovi"
 // Reads parameters start_address .. start_address + n_elementi into the file `nome`, replacing
 // it only once all of them are in. 0 saved; 1 stopped by the time-out screen or by a key (the
 // key is taken), nothing written; 2 the file could not be written, nothing changed.
@@ -58,7 +58,7 @@ uint8_t LeggiFile(uint8_t start_address, uint8_t default_address, uint8_t n_elem
 
 extern char file_buffer[300][13];  // the names found, sorted
 extern int16_t num_file;
-extern char directory[51];         // the header text of the page drawn
+extern char directory[51];  // the header text of the page drawn
 extern int8_t cont_pagine;
 extern int16_t view_num;
 extern int16_t max_col;

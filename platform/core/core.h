@@ -18,8 +18,8 @@ extern const uint32_t kPalette[16];
 
 // kWidth * kHeight colour indexes, row after row.
 const uint8_t* framebuffer();
-int background_color();   // what colour 0 shows as (setbkcolor)
-bool graphics_mode();     // between a successful initgraph and closegraph
+int background_color();  // what colour 0 shows as (setbkcolor)
+bool graphics_mode();    // between a successful initgraph and closegraph
 // Bumped on every change of the framebuffer, the background colour, the text screen or the mode,
 // so that a backend presents only when something changed.
 uint64_t generation();
@@ -47,10 +47,10 @@ const uint8_t* glyph8x16(uint8_t ch);
 
 // Every outtextxy and console write, for tests.
 struct TextDraw {
-    bool console;       // cprintf / dos_printf rather than outtextxy
-    bool from_stdout;   // dos_printf
-    int x, y;           // outtextxy point
-    int column, row;    // console cursor (1-based) where the write began
+    bool console;      // cprintf / dos_printf rather than outtextxy
+    bool from_stdout;  // dos_printf
+    int x, y;          // outtextxy point
+    int column, row;   // console cursor (1-based) where the write began
     int font, size, color, hjust, vjust;
     std::string text;
 };
@@ -68,7 +68,7 @@ void set_font_directories(const char* stroked_dir, const char* console_dir);
 }  // namespace core
 
 // Implemented by each screen backend (sdl, headless).
-int backend_graphics_open(void);   // 0 when a display is there; non-zero makes initgraph fail
+int backend_graphics_open(void);  // 0 when a display is there; non-zero makes initgraph fail
 void backend_graphics_close(void);
 // Console text after it has been put on the text screen model; from_stdout for dos_printf. The
 // windowed backend echoes console text to the terminal when it has no window.

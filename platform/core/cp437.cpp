@@ -10,12 +10,18 @@ const uint16_t kTable[256] = {
     0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
     0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,  // 10
     0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 20
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 30
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 40
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 50
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 60
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x2302,  // 70: 0x7F is the house
+    0,      0,      0,      0,      0,      0,      0,      0,
+    0,      0,      0,      0,      0,      0,      0,      0,  // 20
+    0,      0,      0,      0,      0,      0,      0,      0,
+    0,      0,      0,      0,      0,      0,      0,      0,  // 30
+    0,      0,      0,      0,      0,      0,      0,      0,
+    0,      0,      0,      0,      0,      0,      0,      0,  // 40
+    0,      0,      0,      0,      0,      0,      0,      0,
+    0,      0,      0,      0,      0,      0,      0,      0,  // 50
+    0,      0,      0,      0,      0,      0,      0,      0,
+    0,      0,      0,      0,      0,      0,      0,      0,  // 60
+    0,      0,      0,      0,      0,      0,      0,      0,
+    0,      0,      0,      0,      0,      0,      0,      0x2302,  // 70: 0x7F is the house
     0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  // 80
     0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
     0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,  // 90
@@ -34,7 +40,9 @@ const uint16_t kTable[256] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-bool is_console_control(uint8_t ch) { return ch == 7 || ch == 8 || ch == 9 || ch == 10 || ch == 13; }
+bool is_console_control(uint8_t ch) {
+    return ch == 7 || ch == 8 || ch == 9 || ch == 10 || ch == 13;
+}
 
 }  // namespace
 
@@ -51,11 +59,11 @@ uint8_t from_unicode(uint32_t cp) {
     }
     // Look-alikes that keyboards type for characters the code page has under another name.
     switch (cp) {
-        case 0x03B2: return 0xE1;  // Greek beta: the sharp s glyph
-        case 0x03BC: return 0xE6;  // Greek mu: micro sign
-        case 0x2126: return 0xEA;  // ohm sign: Omega
-        case 0x2208: return 0xEE;  // element of: epsilon
-        default: return 0;
+    case 0x03B2: return 0xE1;  // Greek beta: the sharp s glyph
+    case 0x03BC: return 0xE6;  // Greek mu: micro sign
+    case 0x2126: return 0xEA;  // ohm sign: Omega
+    case 0x2208: return 0xEE;  // element of: epsilon
+    default: return 0;
     }
 }
 

@@ -7,10 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -30,9 +30,7 @@ int file_exists(const char* name) {
     return name && *name && ::lstat(name, &sb) == 0 ? 1 : 0;
 }
 
-int file_remove(const char* name) {
-    return name && *name && ::unlink(name) == 0 ? 0 : 1;
-}
+int file_remove(const char* name) { return name && *name && ::unlink(name) == 0 ? 0 : 1; }
 
 FILE* file_open(const char* name, const char* mode) {
     if (!name || !*name || !mode) return nullptr;
@@ -63,9 +61,9 @@ void describe(const char* name, dir_entry* entry) {
     }
     entry->attrib = S_ISDIR(sb.st_mode) ? FA_DIREC : FA_ARCH;
     if (::access(name, W_OK) != 0) entry->attrib |= FA_RDONLY;
-    entry->size = S_ISDIR(sb.st_mode) ? 0
+    entry->size = S_ISDIR(sb.st_mode)                           ? 0
                   : sb.st_size > static_cast<off_t>(UINT32_MAX) ? UINT32_MAX
-                                                                  : static_cast<uint32_t>(sb.st_size);
+                                                                : static_cast<uint32_t>(sb.st_size);
 }
 
 }  // namespace

@@ -101,27 +101,31 @@ struct Composed {
     Accent accent;
 };
 const Composed kComposed[] = {
-    {0x80, 'C', CEDILLA},    {0x81, 'u', DIAERESIS}, {0x82, 'e', ACUTE},     {0x83, 'a', CIRCUMFLEX},
-    {0x84, 'a', DIAERESIS},  {0x85, 'a', GRAVE},     {0x86, 'a', RING},      {0x87, 'c', CEDILLA},
-    {0x88, 'e', CIRCUMFLEX}, {0x89, 'e', DIAERESIS}, {0x8A, 'e', GRAVE},     {0x8B, 'i', DIAERESIS},
-    {0x8C, 'i', CIRCUMFLEX}, {0x8D, 'i', GRAVE},     {0x8E, 'A', DIAERESIS}, {0x8F, 'A', RING},
-    {0x90, 'E', ACUTE},      {0x93, 'o', CIRCUMFLEX}, {0x94, 'o', DIAERESIS}, {0x95, 'o', GRAVE},
-    {0x96, 'u', CIRCUMFLEX}, {0x97, 'u', GRAVE},     {0x98, 'y', DIAERESIS}, {0x99, 'O', DIAERESIS},
-    {0x9A, 'U', DIAERESIS},  {0xA0, 'a', ACUTE},     {0xA1, 'i', ACUTE},     {0xA2, 'o', ACUTE},
-    {0xA3, 'u', ACUTE},      {0xA4, 'n', TILDE},     {0xA5, 'N', TILDE},
+    {0x80, 'C', CEDILLA},    {0x81, 'u', DIAERESIS}, {0x82, 'e', ACUTE},
+    {0x83, 'a', CIRCUMFLEX}, {0x84, 'a', DIAERESIS}, {0x85, 'a', GRAVE},
+    {0x86, 'a', RING},       {0x87, 'c', CEDILLA},   {0x88, 'e', CIRCUMFLEX},
+    {0x89, 'e', DIAERESIS},  {0x8A, 'e', GRAVE},     {0x8B, 'i', DIAERESIS},
+    {0x8C, 'i', CIRCUMFLEX}, {0x8D, 'i', GRAVE},     {0x8E, 'A', DIAERESIS},
+    {0x8F, 'A', RING},       {0x90, 'E', ACUTE},     {0x93, 'o', CIRCUMFLEX},
+    {0x94, 'o', DIAERESIS},  {0x95, 'o', GRAVE},     {0x96, 'u', CIRCUMFLEX},
+    {0x97, 'u', GRAVE},      {0x98, 'y', DIAERESIS}, {0x99, 'O', DIAERESIS},
+    {0x9A, 'U', DIAERESIS},  {0xA0, 'a', ACUTE},     {0xA1, 'i', ACUTE},
+    {0xA2, 'o', ACUTE},      {0xA3, 'u', ACUTE},     {0xA4, 'n', TILDE},
+    {0xA5, 'N', TILDE},
 };
 
 // Accent strokes for a lower-case letter (x-height at -5); capitals get them 5 units higher.
 std::vector<std::vector<int8_t>> accent_paths(Accent a) {
     switch (a) {
-        case ACUTE: return {{-1, -7, 3, -11}};
-        case GRAVE: return {{-3, -11, 1, -7}};
-        case CIRCUMFLEX: return {{-4, -8, 0, -11, 4, -8}};
-        case DIAERESIS: return {{-4, -10, -3, -10, -3, -9, -4, -9, -4, -10},
-                                {3, -10, 4, -10, 4, -9, 3, -9, 3, -10}};
-        case RING: return {{-2, -9, -1, -11, 1, -11, 2, -9, 1, -7, -1, -7, -2, -9}};
-        case TILDE: return {{-5, -8, -3, -10, 3, -8, 5, -10}};
-        case CEDILLA: return {{0, 9, 0, 11, 2, 12, 1, 14, -2, 14}};
+    case ACUTE: return {{-1, -7, 3, -11}};
+    case GRAVE: return {{-3, -11, 1, -7}};
+    case CIRCUMFLEX: return {{-4, -8, 0, -11, 4, -8}};
+    case DIAERESIS:
+        return {{-4, -10, -3, -10, -3, -9, -4, -9, -4, -10},
+                {3, -10, 4, -10, 4, -9, 3, -9, 3, -10}};
+    case RING: return {{-2, -9, -1, -11, 1, -11, 2, -9, 1, -7, -1, -7, -2, -9}};
+    case TILDE: return {{-5, -8, -3, -10, 3, -8, 5, -10}};
+    case CEDILLA: return {{0, 9, 0, 11, 2, 12, 1, 14, -2, 14}};
     }
     return {};
 }
@@ -156,15 +160,19 @@ void compose(StrokeFont& font) {
     StrokeGlyph up;
     up.left = -8;
     up.right = 8;
-    up.paths = {{0, b, 0, t}, {-5, static_cast<int8_t>(t + 6), 0, t, 5, static_cast<int8_t>(t + 6)}};
+    up.paths = {{0, b, 0, t},
+                {-5, static_cast<int8_t>(t + 6), 0, t, 5, static_cast<int8_t>(t + 6)}};
     StrokeGlyph down = up;
-    down.paths = {{0, t, 0, b}, {-5, static_cast<int8_t>(b - 6), 0, b, 5, static_cast<int8_t>(b - 6)}};
+    down.paths = {{0, t, 0, b},
+                  {-5, static_cast<int8_t>(b - 6), 0, b, 5, static_cast<int8_t>(b - 6)}};
     StrokeGlyph right;
     right.left = -11;
     right.right = 11;
-    right.paths = {{-8, mid, 8, mid}, {3, static_cast<int8_t>(mid - 5), 8, mid, 3, static_cast<int8_t>(mid + 5)}};
+    right.paths = {{-8, mid, 8, mid},
+                   {3, static_cast<int8_t>(mid - 5), 8, mid, 3, static_cast<int8_t>(mid + 5)}};
     StrokeGlyph left = right;
-    left.paths = {{8, mid, -8, mid}, {-3, static_cast<int8_t>(mid - 5), -8, mid, -3, static_cast<int8_t>(mid + 5)}};
+    left.paths = {{8, mid, -8, mid},
+                  {-3, static_cast<int8_t>(mid - 5), -8, mid, -3, static_cast<int8_t>(mid + 5)}};
     font.glyphs[0x18] = up;
     font.glyphs[0x19] = down;
     font.glyphs[0x1A] = right;
@@ -213,7 +221,8 @@ int load_psf(const std::string& path, int height, uint8_t* out) {
         data = 4;
     } else if (d.size() >= 32 && d[0] == 0x72 && d[1] == 0xB5 && d[2] == 0x4A && d[3] == 0x86) {
         auto u32 = [&](size_t o) {
-            return static_cast<size_t>(d[o] | d[o + 1] << 8 | d[o + 2] << 16 | uint32_t(d[o + 3]) << 24);
+            return static_cast<size_t>(d[o] | d[o + 1] << 8 | d[o + 2] << 16 |
+                                       uint32_t(d[o + 3]) << 24);
         };
         data = u32(8);
         has_table = (u32(12) & 1) != 0;
@@ -232,7 +241,11 @@ int load_psf(const std::string& path, int height, uint8_t* out) {
         size_t i = table, g = 0;
         while (i < d.size() && g < glyphs) {
             if (psf2) {
-                if (d[i] == 0xFF) { g++; i++; continue; }
+                if (d[i] == 0xFF) {
+                    g++;
+                    i++;
+                    continue;
+                }
                 if (d[i] == 0xFE) {  // sequences: skip to the glyph's end
                     while (i < d.size() && d[i] != 0xFF) i++;
                     continue;
@@ -248,7 +261,10 @@ int load_psf(const std::string& path, int height, uint8_t* out) {
                 if (i + 1 >= d.size()) break;
                 uint16_t c = static_cast<uint16_t>(d[i] | d[i + 1] << 8);
                 i += 2;
-                if (c == 0xFFFF) { g++; continue; }
+                if (c == 0xFFFF) {
+                    g++;
+                    continue;
+                }
                 if (c == 0xFFFE) {
                     while (i + 1 < d.size() && !(d[i] == 0xFF && d[i + 1] == 0xFF)) i += 2;
                     continue;
@@ -298,10 +314,10 @@ const StrokeFont* stroke_font(int font) {
     fonts_load();
     if (load_result != 0) return nullptr;
     switch (font) {
-        case TRIPLEX_FONT: return &triplex;
-        case COMPLEX_FONT: return &complex_font;
-        case TRIPLEX_SCR_FONT: return &script;
-        default: return nullptr;
+    case TRIPLEX_FONT: return &triplex;
+    case COMPLEX_FONT: return &complex_font;
+    case TRIPLEX_SCR_FONT: return &script;
+    default: return nullptr;
     }
 }
 

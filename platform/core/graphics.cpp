@@ -62,8 +62,14 @@ void draw_line(int x1, int y1, int x2, int y2, int c) {
         plot(x1, y1, c);
         if (x1 == x2 && y1 == y2) break;
         int e2 = 2 * err;
-        if (e2 >= dy) { err += dy; x1 += sx; }
-        if (e2 <= dx) { err += dx; y1 += sy; }
+        if (e2 >= dy) {
+            err += dy;
+            x1 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y1 += sy;
+        }
     }
 }
 
@@ -75,7 +81,8 @@ void fill_rect(int l, int t, int r, int b, int c) {
     r = std::min(r, kWidth - 1);
     b = std::min(b, kHeight - 1);
     if (l > r || t > b) return;
-    for (int y = t; y <= b; y++) std::memset(&fb[y * kWidth + l], c & 15, static_cast<size_t>(r - l + 1));
+    for (int y = t; y <= b; y++)
+        std::memset(&fb[y * kWidth + l], c & 15, static_cast<size_t>(r - l + 1));
 }
 
 int fill_colour() { return st.fill_pattern == EMPTY_FILL ? 0 : st.fill_color; }
@@ -110,7 +117,9 @@ void draw_bitmap_text(int x, int y, const char* s) {
         if (!g) return;
         for (int row = 0; row < 8; row++)
             for (int col = 0; col < 8; col++)
-                if (g[row] & (0x80 >> col)) fill_rect(left + col * n, top + row * n, left + col * n + n - 1, top + row * n + n - 1, st.color);
+                if (g[row] & (0x80 >> col))
+                    fill_rect(left + col * n, top + row * n, left + col * n + n - 1,
+                              top + row * n + n - 1, st.color);
     }
 }
 
@@ -241,9 +250,7 @@ void putpixel(int x, int y, int color) {
     core::touch();
 }
 
-unsigned getpixel(int x, int y) {
-    return core::on_screen(x, y) ? core::fb[y * kWidth + x] : 0u;
-}
+unsigned getpixel(int x, int y) { return core::on_screen(x, y) ? core::fb[y * kWidth + x] : 0u; }
 
 void line(int x1, int y1, int x2, int y2) {
     core::draw_line(x1, y1, x2, y2, st.color);
@@ -300,7 +307,8 @@ void floodfill(int x, int y, int border) {
 }
 
 void settextstyle(int font, int direction, int charsize) {
-    if (font != DEFAULT_FONT && font != TRIPLEX_FONT && font != COMPLEX_FONT && font != TRIPLEX_SCR_FONT) {
+    if (font != DEFAULT_FONT && font != TRIPLEX_FONT && font != COMPLEX_FONT &&
+        font != TRIPLEX_SCR_FONT) {
         core::result = grFontNotFound;
         font = DEFAULT_FONT;
     }
@@ -336,9 +344,12 @@ void outtextxy(int x, int y, const char* textstring) {
 
 int textwidth(const char* textstring) {
     if (!textstring) return 0;
-    if (st.font == DEFAULT_FONT) return static_cast<int>(std::strlen(textstring)) * 8 * core::bitmap_scale();
+    if (st.font == DEFAULT_FONT)
+        return static_cast<int>(std::strlen(textstring)) * 8 * core::bitmap_scale();
     const core::StrokeFont* f = core::stroke_font(st.font);
-    return f ? static_cast<int>(std::lround(core::stroke_units(*f, textstring) * core::stroke_scale())) : 0;
+    return f ? static_cast<int>(
+                   std::lround(core::stroke_units(*f, textstring) * core::stroke_scale()))
+             : 0;
 }
 
 int textheight(const char* textstring) {
@@ -358,7 +369,8 @@ void getimage(int left, int top, int right, int bottom, void* bitmap) {
     if (!bitmap) return;
     if (left > right) std::swap(left, right);
     if (top > bottom) std::swap(top, bottom);
-    const uint16_t w = static_cast<uint16_t>(right - left + 1), h = static_cast<uint16_t>(bottom - top + 1);
+    const uint16_t w = static_cast<uint16_t>(right - left + 1),
+                   h = static_cast<uint16_t>(bottom - top + 1);
     auto* out = static_cast<uint8_t*>(bitmap);
     std::memcpy(out, &w, 2);
     std::memcpy(out + 2, &h, 2);
@@ -382,11 +394,11 @@ void putimage(int left, int top, const void* bitmap, int op) {
             if (!core::on_screen(sx, sy)) continue;
             uint8_t& d = core::fb[sy * kWidth + sx];
             switch (op) {
-                case 1: d ^= v; break;                                // XOR_PUT
-                case 2: d |= v; break;                                // OR_PUT
-                case 3: d &= v; break;                                // AND_PUT
-                case 4: d = static_cast<uint8_t>(~v & 15); break;     // NOT_PUT
-                default: d = v; break;                                // COPY_PUT
+            case 1: d ^= v; break;                             // XOR_PUT
+            case 2: d |= v; break;                             // OR_PUT
+            case 3: d &= v; break;                             // AND_PUT
+            case 4: d = static_cast<uint8_t>(~v & 15); break;  // NOT_PUT
+            default: d = v; break;                             // COPY_PUT
             }
         }
     }

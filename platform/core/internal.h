@@ -18,9 +18,9 @@ struct StrokeGlyph {
 
 struct StrokeFont {
     StrokeGlyph glyphs[256];
-    int cap_top = -12;   // top of the capitals ('H')
-    int baseline = 9;    // bottom of the capitals
-    bool bold = false;   // strokes drawn twice, one pixel apart
+    int cap_top = -12;  // top of the capitals ('H')
+    int baseline = 9;   // bottom of the capitals
+    bool bold = false;  // strokes drawn twice, one pixel apart
 };
 
 // Load every font (stroked faces and the 8 x 8 / 8 x 16 console fonts) from the font
@@ -31,7 +31,6 @@ const StrokeFont* stroke_font(int font);
 const uint8_t* glyph8x8(uint8_t ch);
 // Directories back to the build-time defaults.
 void fonts_reset_directories();
-
 
 // Mark something visible as changed.
 void touch();

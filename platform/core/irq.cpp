@@ -10,7 +10,7 @@
 
 namespace {
 std::recursive_mutex lock;
-std::atomic<int> depth{0};     // total nesting across threads; non-zero while held
+std::atomic<int> depth{0};       // total nesting across threads; non-zero while held
 thread_local int own_depth = 0;  // nesting held by this thread
 
 // The serial vector: its number (0 while nothing is installed) and its handler.

@@ -19,9 +19,9 @@ Cell cells[kColumns * kRows];
 int col = 0, row = 0;  // 0-based cursor
 bool cursor_on = true;
 bool log_on = false;
-int write_col = 0, write_row = 0;      // where the console text being written began
-int term_col = -1, term_row = -1;      // text-screen cursor where the terminal's last text ended
-bool term_open = false;                // the terminal's last line has no line feed yet
+int write_col = 0, write_row = 0;  // where the console text being written began
+int term_col = -1, term_row = -1;  // text-screen cursor where the terminal's last text ended
+bool term_open = false;            // the terminal's last line has no line feed yet
 
 void end_terminal_line() {
     if (term_open) {
@@ -53,22 +53,22 @@ void put_text(const char* s, bool dos_newline) {
     for (; *s; s++) {
         const uint8_t ch = static_cast<uint8_t>(*s);
         switch (ch) {
-            case '\n':
-                if (dos_newline) col = 0;
-                row++;
-                scroll_if_needed();
-                continue;
-            case '\r': col = 0; continue;
-            case '\b':
-                if (col > 0) col--;
-                continue;
-            case '\a': continue;
-            case '\t': {
-                int next = (col / 8 + 1) * 8;
-                while (col < next && col < kColumns) cells[row * kColumns + col++] = Cell{' ', kAttr};
-                break;
-            }
-            default: cells[row * kColumns + col++] = Cell{ch, kAttr}; break;
+        case '\n':
+            if (dos_newline) col = 0;
+            row++;
+            scroll_if_needed();
+            continue;
+        case '\r': col = 0; continue;
+        case '\b':
+            if (col > 0) col--;
+            continue;
+        case '\a': continue;
+        case '\t': {
+            int next = (col / 8 + 1) * 8;
+            while (col < next && col < kColumns) cells[row * kColumns + col++] = Cell{' ', kAttr};
+            break;
+        }
+        default: cells[row * kColumns + col++] = Cell{ch, kAttr}; break;
         }
         if (col >= kColumns) {  // wrap
             col = 0;

@@ -133,7 +133,8 @@ bool write_png(const std::string& path) {
             for (int c = 0; c < core::kColumns; c++) {
                 const core::Cell cell = cells[r * core::kColumns + c];
                 const uint8_t* g = core::glyph8x16(cell.ch);
-                const uint32_t fg = core::kPalette[cell.attr & 15], bg = core::kPalette[(cell.attr >> 4) & 7];
+                const uint32_t fg = core::kPalette[cell.attr & 15],
+                               bg = core::kPalette[(cell.attr >> 4) & 7];
                 for (int y = 0; y < 16; y++)
                     for (int x = 0; x < 8; x++)
                         put(c * 8 + x, r * 16 + y, g && (g[y] & (0x80 >> x)) ? fg : bg);

@@ -20,8 +20,7 @@ const uint64_t start_us = monotonic_us();
 
 void sleep_us(uint64_t us) {
     timespec t{(time_t)(us / 1000000), (long)(us % 1000000) * 1000};
-    while (nanosleep(&t, &t) != 0) {
-    }
+    while (nanosleep(&t, &t) != 0) {}
 }
 
 }  // namespace

@@ -46,17 +46,18 @@ void check_signal();  // exit(128 + signal) once a signal has arrived
 // Readable once a signal has arrived, so that waits can end for it; -1 when the program installed
 // no signal handlers (then a signal ends the process by itself).
 int signal_fd();
-void request_quit();  // the user closed the window (or input ended)
-bool shutting_down(); // the quit hook is running
+void request_quit();   // the user closed the window (or input ended)
+bool shutting_down();  // the quit hook is running
 
 // --- terminal.cpp: key input when there is no window ---
 // Reads whatever the terminal (or a pipe on stdin) has now, without waiting, and appends the
 // key bytes to keys. The terminal is put in non-canonical, no-echo mode on the first call and
 // restored at exit.
 void terminal_read(std::string& keys);
-bool terminal_eof();           // stdin ended (or is unusable)
-void terminal_wait(int ms);    // until stdin is readable, a signal came or ms have passed (-1: no limit)
-bool terminal_pending();       // part of an escape sequence waits for its end (or a time-out)
-void terminal_restore_now();   // async-signal-safe restore, for the signal path
+bool terminal_eof();  // stdin ended (or is unusable)
+void terminal_wait(
+    int ms);              // until stdin is readable, a signal came or ms have passed (-1: no limit)
+bool terminal_pending();  // part of an escape sequence waits for its end (or a time-out)
+void terminal_restore_now();  // async-signal-safe restore, for the signal path
 
 }  // namespace sdlwin

@@ -44,7 +44,7 @@ void on_alarm(int) {
 }
 
 void install(int sig, void (*handler)(int)) {
-    struct sigaction sa{};
+    struct sigaction sa {};
     sa.sa_handler = handler;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;

@@ -67,9 +67,10 @@ std::string save_screenshot(bool cursor_on) {
     uint32_t colour[16];
     for (int i = 0; i < 16; ++i) {
         colour[i] = core::kPalette[i] & 0xFFFFFFu;
-        if (i == 0 && core::graphics_mode()) colour[0] = core::kPalette[core::background_color() & 15] & 0xFFFFFFu;
-        map[i] = png_color{static_cast<png_byte>(colour[i] >> 16), static_cast<png_byte>(colour[i] >> 8),
-                           static_cast<png_byte>(colour[i])};
+        if (i == 0 && core::graphics_mode())
+            colour[0] = core::kPalette[core::background_color() & 15] & 0xFFFFFFu;
+        map[i] = png_color{static_cast<png_byte>(colour[i] >> 16),
+                           static_cast<png_byte>(colour[i] >> 8), static_cast<png_byte>(colour[i])};
     }
     std::vector<png_byte> index(argb.size());
     for (size_t k = 0; k < argb.size(); ++k) {
@@ -87,7 +88,8 @@ std::string save_screenshot(bool cursor_on) {
         f = create_new(name);
     }
     if (!f) {
-        std::fprintf(stderr, "ovi27: cannot save the screen as %s: %s\n", name.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "ovi27: cannot save the screen as %s: %s\n", name.c_str(),
+                     std::strerror(errno));
         return "";
     }
 

@@ -42,7 +42,9 @@ void start() {
 }
 
 bool readable_now() {
-    struct pollfd p{STDIN_FILENO, POLLIN, 0};
+    struct pollfd p {
+        STDIN_FILENO, POLLIN, 0
+    };
     const int r = poll(&p, 1, 0);
     if (r > 0 && (p.revents & (POLLNVAL | POLLERR))) {
         g_eof = true;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +17,6 @@
 #include <string>
 #include <string_view>
 #include <thread>
-#include <chrono>
 
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -33,10 +33,10 @@ constexpr int kFrameH = core::kHeight;
 constexpr int kCellW = 8, kCellH = 16;
 // The 640 x 400 text screen sits in the middle of the 4:3 frame.
 constexpr int kTextTop = (kFrameH - core::kRows * kCellH) / 2;
-constexpr uint64_t kFrameUs = 16667;       // at most about 60 presentations a second
-constexpr uint64_t kBlinkUs = 250000;      // cursor on and off times
-constexpr uint64_t kLongestWaitUs = 10000; // checks this often when nothing else can wake a wait
-constexpr size_t kKeyBufferBytes = 128;    // a busy program loses keys beyond this, like a PC
+constexpr uint64_t kFrameUs = 16667;        // at most about 60 presentations a second
+constexpr uint64_t kBlinkUs = 250000;       // cursor on and off times
+constexpr uint64_t kLongestWaitUs = 10000;  // checks this often when nothing else can wake a wait
+constexpr size_t kKeyBufferBytes = 128;     // a busy program loses keys beyond this, like a PC
 
 enum class Display { Unopened, Open, Failed, Closed };
 
@@ -60,14 +60,14 @@ struct Window {
 
 Display g_display = Display::Unopened;
 std::unique_ptr<Window> g_win;
-bool g_no_font = false;          // the console font is missing: console text goes to stdout too
+bool g_no_font = false;  // the console font is missing: console text goes to stdout too
 std::deque<uint8_t> g_keys;
-bool g_drop_text = false;        // the key press just translated also produced text input
-bool g_any_key_given = false;    // stdin ended and getch has answered once
+bool g_drop_text = false;      // the key press just translated also produced text input
+bool g_any_key_given = false;  // stdin ended and getch has answered once
 
 uint64_t g_presented_generation = UINT64_MAX;
-bool g_redraw = true;            // the window itself needs a new picture (exposed, resized)
-bool g_presented_cursor = false; // blink phase shown last
+bool g_redraw = true;             // the window itself needs a new picture (exposed, resized)
+bool g_presented_cursor = false;  // blink phase shown last
 uint64_t g_last_present_us = 0;
 bool g_ever_presented = false;
 int g_windowed_w = 0, g_windowed_h = 0;  // window size before going fullscreen
@@ -92,8 +92,7 @@ void start_signal_watcher() {
     pthread_sigmask(SIG_SETMASK, &all, &old);  // signals are handled on the program's threads
     std::thread([fd] {
         pollfd p{fd, POLLIN, 0};
-        while (poll(&p, 1, -1) < 0 && errno == EINTR) {
-        }
+        while (poll(&p, 1, -1) < 0 && errno == EINTR) {}
         std::lock_guard<std::mutex> g(sdl_lock());
         if (!g_sdl_video) return;
         SDL_Event e{};
@@ -204,51 +203,48 @@ void save_picture() {
 
 void handle(const SDL_Event& e) {
     switch (e.type) {
-        case SDL_QUIT:
+    case SDL_QUIT: window_closed(); break;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE)
             window_closed();
-            break;
-        case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_CLOSE) window_closed();
-            else g_redraw = true;  // exposed, resized, shown, restored ...
-            break;
-        case SDL_KEYDOWN: {
-            const SDL_Keycode sym = e.key.keysym.sym;
-            const uint16_t mod = e.key.keysym.mod;
-            if (sdlkeys::is_fullscreen_toggle(sym, mod)) {
-                if (!e.key.repeat) toggle_fullscreen();
-                g_drop_text = true;
-                break;
-            }
-            if (sdlkeys::is_print_screen(sym)) {
-                if (!e.key.repeat) save_picture();
-                g_drop_text = false;  // it types nothing
-                break;
-            }
-            uint8_t bytes[2];
-            const int n = sdlkeys::translate_key(sym, mod, bytes);
-            push_key_bytes(bytes, static_cast<size_t>(n));
-            // Alt+letter and Ctrl combinations may also come as text input, right after their
-            // key press: that copy is not a key. (Keys the layout does not know, such as
-            // characters typed through a remapped key, come as text input alone.)
-            g_drop_text = n > 0 && (mod & (KMOD_LALT | KMOD_CTRL)) != 0;
+        else
+            g_redraw = true;  // exposed, resized, shown, restored ...
+        break;
+    case SDL_KEYDOWN: {
+        const SDL_Keycode sym = e.key.keysym.sym;
+        const uint16_t mod = e.key.keysym.mod;
+        if (sdlkeys::is_fullscreen_toggle(sym, mod)) {
+            if (!e.key.repeat) toggle_fullscreen();
+            g_drop_text = true;
             break;
         }
-        case SDL_KEYUP:
+        if (sdlkeys::is_print_screen(sym)) {
+            if (!e.key.repeat) save_picture();
+            g_drop_text = false;  // it types nothing
+            break;
+        }
+        uint8_t bytes[2];
+        const int n = sdlkeys::translate_key(sym, mod, bytes);
+        push_key_bytes(bytes, static_cast<size_t>(n));
+        // Alt+letter and Ctrl combinations may also come as text input, right after their
+        // key press: that copy is not a key. (Keys the layout does not know, such as
+        // characters typed through a remapped key, come as text input alone.)
+        g_drop_text = n > 0 && (mod & (KMOD_LALT | KMOD_CTRL)) != 0;
+        break;
+    }
+    case SDL_KEYUP: g_drop_text = false; break;
+    case SDL_TEXTINPUT: {
+        if (g_drop_text) {
             g_drop_text = false;
             break;
-        case SDL_TEXTINPUT: {
-            if (g_drop_text) {
-                g_drop_text = false;
-                break;
-            }
-            for (char c : cp437::from_utf8(e.text.text)) {
-                const uint8_t b = static_cast<uint8_t>(c);
-                push_key_bytes(&b, 1);
-            }
-            break;
         }
-        default:
-            break;
+        for (char c : cp437::from_utf8(e.text.text)) {
+            const uint8_t b = static_cast<uint8_t>(c);
+            push_key_bytes(&b, 1);
+        }
+        break;
+    }
+    default: break;
     }
 }
 
@@ -324,7 +320,8 @@ namespace sdlwin {
 int opening_scale(int usable_w, int usable_h) {
     // Left for the window manager's frame and title bar.
     constexpr int kFrameMarginW = 16, kFrameMarginH = 64;
-    const int k = std::min((usable_w - kFrameMarginW) / kFrameW, (usable_h - kFrameMarginH) / kFrameH);
+    const int k =
+        std::min((usable_w - kFrameMarginW) / kFrameW, (usable_h - kFrameMarginH) / kFrameH);
     return std::max(k, 1);
 }
 
@@ -404,7 +401,8 @@ void wait_until(uint64_t until_us) {
         until_us = std::min(until_us, now + kLongestWaitUs);
     if (until_us <= now) return;
     const uint64_t us = until_us - now;
-    const int ms = until_us == UINT64_MAX ? -1 : static_cast<int>(std::min<uint64_t>(us / 1000, INT_MAX));
+    const int ms =
+        until_us == UINT64_MAX ? -1 : static_cast<int>(std::min<uint64_t>(us / 1000, INT_MAX));
     if (g_display == Display::Open && (ms < 0 || ms >= 1)) {
         SDL_WaitEventTimeout(nullptr, ms);  // wakes early for events, the signal watcher's too
     } else if (key_source_is_terminal() && (ms < 0 || ms >= 1)) {

@@ -21,8 +21,8 @@ constexpr uint8_t kIerLine = 0x04;
 constexpr uint8_t kPicMaskAtPowerOn = 0xB8;
 
 struct Port {
-    bool present = false;          // a UART at this address
-    sim::Unit* unit = nullptr;     // what is on its line
+    bool present = false;       // a UART at this address
+    sim::Unit* unit = nullptr;  // what is on its line
     uint8_t dll = 0, dlm = 0, ier = 0, lcr = 0, mcr = 0, scr = 0;
     // Receiver: a single holding register.
     uint8_t rbr = 0;
@@ -41,8 +41,7 @@ struct Port {
     uint8_t extra_byte = 0;
     int overruns = 0;
 
-    void power_on()
-    {
+    void power_on() {
         dll = dlm = ier = lcr = mcr = scr = 0;
         rbr = 0;
         data_ready = overrun = framing = false;
@@ -53,26 +52,22 @@ struct Port {
         extra_byte = 0;
         overruns = 0;
     }
-    unsigned divisor() const
-    {
+    unsigned divisor() const {
         unsigned d = unsigned(dlm) << 8 | dll;
         return d ? d : 65536;  // a zero divisor counts as the largest
     }
     uint64_t byte_us() const { return (10'000'000ull * divisor() + 115199) / 115200; }
     // The unit understands the line only at its own speed.
-    bool speed_matches() const
-    {
+    bool speed_matches() const {
         return unit && uint64_t(divisor()) * unit->config().baud == 115200;
     }
-    uint8_t iir_source() const
-    {
+    uint8_t iir_source() const {
         if ((ier & kIerLine) && (overrun || framing)) return 0x06;
         if ((ier & kIerReceive) && data_ready) return 0x04;
         if ((ier & kIerTransmit) && thre_pending) return 0x02;
         return 0x01;
     }
-    uint8_t lsr() const
-    {
+    uint8_t lsr() const {
         uint8_t v = 0;
         if (data_ready) v |= LSR_DATA_READY;
         if (overrun) v |= LSR_OVERRUN;
@@ -93,31 +88,28 @@ struct State {
     std::recursive_mutex m;
     Port ports[2];
     uint8_t pic_mask = kPicMaskAtPowerOn;
-    bool in_service = false;    // an interrupt was delivered and its end not yet signalled
+    bool in_service = false;  // an interrupt was delivered and its end not yet signalled
     bool attached = false;
     std::vector<SimuartWrite> tx_log;
-    bool in_run = false;        // inside run_until: times are those of the event being run
+    bool in_run = false;  // inside run_until: times are those of the event being run
     uint64_t run_us = 0;
-    uint64_t last_us = 0;       // latest time seen, so that time never goes back
+    uint64_t last_us = 0;  // latest time seen, so that time never goes back
     Device device;
 };
 
 // Never destroyed: the clock may still hold the device while the program exits.
-State& S()
-{
+State& S() {
     static State* s = new State;
     return *s;
 }
 
-uint64_t now_us(State& s)
-{
+uint64_t now_us(State& s) {
     if (s.in_run) return s.run_us;
     s.last_us = std::max(s.last_us, clock_us());
     return s.last_us;
 }
 
-int port_of(uint16_t address, uint16_t* offset)
-{
+int port_of(uint16_t address, uint16_t* offset) {
     if (address >= UART_PORT1 && address < UART_PORT1 + 8) {
         *offset = address - UART_PORT1;
         return 0;
@@ -133,8 +125,7 @@ int irq_bit(int port) { return port == 0 ? 0x10 : 0x08; }  // IRQ4, IRQ3
 int vector_of(int port) { return port == 0 ? VECTOR_PORT1 : VECTOR_PORT2; }
 
 // The port whose interrupt would reach the handler now, or -1.
-int pending_port(State& s)
-{
+int pending_port(State& s) {
     if (s.in_service) return -1;
     for (int p = 0; p < 2; ++p) {
         const Port& q = s.ports[p];
@@ -146,8 +137,7 @@ int pending_port(State& s)
 }
 
 // Run the handler for as long as an interrupt is pending and the processor takes it.
-void deliver(State& s)
-{
+void deliver(State& s) {
     for (int guard = 0; guard < 64; ++guard) {
         {
             std::lock_guard<std::recursive_mutex> g(s.m);
@@ -170,8 +160,7 @@ void deliver(State& s)
     }
 }
 
-void land(Port& q, uint8_t byte, bool framing_error)
-{
+void land(Port& q, uint8_t byte, bool framing_error) {
     if (q.data_ready) {
         q.overrun = true;
         ++q.overruns;
@@ -183,14 +172,12 @@ void land(Port& q, uint8_t byte, bool framing_error)
 }
 
 // Time at which the unit's next reply byte is fully in the receive register.
-uint64_t rx_due(const Port& q)
-{
+uint64_t rx_due(const Port& q) {
     if (!q.present || !q.unit || !q.unit->has_output()) return UINT64_MAX;
     return std::max(q.unit->peek_output().at_us, q.rx_line_free_us) + q.byte_us();
 }
 
-void write_thr(State& s, int p, uint8_t v)
-{
+void write_thr(State& s, int p, uint8_t v) {
     Port& q = s.ports[p];
     q.thre_pending = false;
     if (q.shifting) {
@@ -204,8 +191,7 @@ void write_thr(State& s, int p, uint8_t v)
     q.thre_pending = true;
 }
 
-uint8_t read_register(State& s, int p, uint16_t off)
-{
+uint8_t read_register(State& s, int p, uint16_t off) {
     Port& q = s.ports[p];
     if (!q.present) return 0xFF;
     const bool dlab = q.lcr & kLcrDlab;
@@ -214,38 +200,34 @@ uint8_t read_register(State& s, int p, uint16_t off)
         if (dlab) return q.dll;
         q.data_ready = false;
         return q.rbr;
-    case UART_IER:
-        return dlab ? q.dlm : q.ier;
+    case UART_IER: return dlab ? q.dlm : q.ier;
     case UART_IIR: {
         uint8_t v = q.iir_source();
         if (v == 0x02) q.thre_pending = false;  // reading the source clears it
         return v;
     }
-    case UART_LCR:
-        return q.lcr;
-    case UART_MCR:
-        return q.mcr;
+    case UART_LCR: return q.lcr;
+    case UART_MCR: return q.mcr;
     case UART_LSR: {
         uint8_t v = q.lsr();
         q.overrun = q.framing = false;  // error bits clear when read
         return v;
     }
-    case UART_MSR:
-        return q.unit ? 0xB0 : 0x00;  // DCD, DSR, CTS from a connected unit
-    default:
-        return q.scr;
+    case UART_MSR: return q.unit ? 0xB0 : 0x00;  // DCD, DSR, CTS from a connected unit
+    default: return q.scr;
     }
 }
 
-void write_register(State& s, int p, uint16_t off, uint8_t v)
-{
+void write_register(State& s, int p, uint16_t off, uint8_t v) {
     Port& q = s.ports[p];
     const bool dlab = q.lcr & kLcrDlab;
     if (off == UART_DATA && !dlab) s.tx_log.push_back({now_us(s), p, v});
     switch (off) {
     case UART_DATA:
-        if (dlab) q.dll = v;
-        else if (q.present) write_thr(s, p, v);
+        if (dlab)
+            q.dll = v;
+        else if (q.present)
+            write_thr(s, p, v);
         break;
     case UART_IER:
         if (dlab) {
@@ -256,23 +238,15 @@ void write_register(State& s, int p, uint16_t off, uint8_t v)
             q.ier = v & 0x0F;
         }
         break;
-    case UART_LCR:
-        q.lcr = v;
-        break;
-    case UART_MCR:
-        q.mcr = v & 0x1F;
-        break;
-    case UART_SCRATCH:
-        q.scr = v;
-        break;
-    default:
-        break;  // line and modem status are read-only
+    case UART_LCR: q.lcr = v; break;
+    case UART_MCR: q.mcr = v & 0x1F; break;
+    case UART_SCRATCH: q.scr = v; break;
+    default: break;  // line and modem status are read-only
     }
 }
 
 // Runs the earliest event due at or before now_us; false when there is none.
-bool run_one(State& s, uint64_t now_us_)
-{
+bool run_one(State& s, uint64_t now_us_) {
     int best_port = -1;
     bool best_is_tx = false;
     uint64_t best = UINT64_MAX;
@@ -317,8 +291,7 @@ bool run_one(State& s, uint64_t now_us_)
     return true;
 }
 
-uint64_t Device::next_event_us()
-{
+uint64_t Device::next_event_us() {
     State& s = S();
     std::lock_guard<std::recursive_mutex> g(s.m);
     uint64_t t = UINT64_MAX;
@@ -331,8 +304,7 @@ uint64_t Device::next_event_us()
     return t;
 }
 
-void Device::run_until(uint64_t now)
-{
+void Device::run_until(uint64_t now) {
     State& s = S();
     {
         // Whatever waited for the lock to be released runs first, at the latest time seen.
@@ -364,8 +336,7 @@ void Device::run_until(uint64_t now)
         if (q.unit) q.unit->tick(now);
 }
 
-void attach(State& s, bool on)
-{
+void attach(State& s, bool on) {
     if (on != s.attached) {
         clock_attach_device(on ? &s.device : nullptr);
         s.attached = on;
@@ -374,38 +345,41 @@ void attach(State& s, bool on)
 
 }  // namespace
 
-uint8_t io_in(uint16_t address)
-{
+uint8_t io_in(uint16_t address) {
     State& s = S();
     uint8_t v;
     {
         std::lock_guard<std::recursive_mutex> g(s.m);
         uint16_t off = 0;
         int p = port_of(address, &off);
-        if (p >= 0) v = read_register(s, p, off);
-        else if (address == PIC_MASK) v = s.pic_mask;
-        else v = 0xFF;
+        if (p >= 0)
+            v = read_register(s, p, off);
+        else if (address == PIC_MASK)
+            v = s.pic_mask;
+        else
+            v = 0xFF;
     }
     deliver(s);
     return v;
 }
 
-void io_out(uint16_t address, uint8_t value)
-{
+void io_out(uint16_t address, uint8_t value) {
     State& s = S();
     {
         std::lock_guard<std::recursive_mutex> g(s.m);
         uint16_t off = 0;
         int p = port_of(address, &off);
-        if (p >= 0) write_register(s, p, off, value);
-        else if (address == PIC_MASK) s.pic_mask = value;
-        else if (address == PIC_COMMAND && value == PIC_EOI) s.in_service = false;
+        if (p >= 0)
+            write_register(s, p, off, value);
+        else if (address == PIC_MASK)
+            s.pic_mask = value;
+        else if (address == PIC_COMMAND && value == PIC_EOI)
+            s.in_service = false;
     }
     deliver(s);
 }
 
-void uart_shutdown(void)
-{
+void uart_shutdown(void) {
     setvect(VECTOR_PORT1, nullptr);
     setvect(VECTOR_PORT2, nullptr);
 }
@@ -413,8 +387,7 @@ void uart_shutdown(void)
 // The simulated unit is either wired to a port or not: nothing more to say.
 void uart_explain_at_exit(void) {}
 
-void simuart_connect(sim::Unit* unit, int port)
-{
+void simuart_connect(sim::Unit* unit, int port) {
     State& s = S();
     {
         std::lock_guard<std::recursive_mutex> g(s.m);
@@ -426,8 +399,7 @@ void simuart_connect(sim::Unit* unit, int port)
     attach(s, true);
 }
 
-void simuart_disconnect(void)
-{
+void simuart_disconnect(void) {
     State& s = S();
     {
         std::lock_guard<std::recursive_mutex> g(s.m);
@@ -439,8 +411,7 @@ void simuart_disconnect(void)
     attach(s, false);
 }
 
-void simuart_empty_uart(int port)
-{
+void simuart_empty_uart(int port) {
     State& s = S();
     if (port < 0 || port > 1) return;
     {
@@ -451,8 +422,7 @@ void simuart_empty_uart(int port)
     attach(s, true);
 }
 
-void simuart_reset(void)
-{
+void simuart_reset(void) {
     State& s = S();
     // The vectors first, outside the UART's lock: the interrupt lock always comes before it.
     setvect(VECTOR_PORT1, nullptr);
@@ -469,15 +439,13 @@ void simuart_reset(void)
     s.last_us = 0;
 }
 
-void simuart_inject_framing_error(int port)
-{
+void simuart_inject_framing_error(int port) {
     State& s = S();
     std::lock_guard<std::recursive_mutex> g(s.m);
     if (port >= 0 && port < 2) s.ports[port].framing_next = true;
 }
 
-void simuart_inject_extra_byte(int port, uint8_t byte)
-{
+void simuart_inject_extra_byte(int port, uint8_t byte) {
     State& s = S();
     std::lock_guard<std::recursive_mutex> g(s.m);
     if (port < 0 || port > 1) return;
@@ -487,15 +455,13 @@ void simuart_inject_extra_byte(int port, uint8_t byte)
 
 const std::vector<SimuartWrite>& simuart_tx_log(void) { return S().tx_log; }
 
-void simuart_clear_tx_log(void)
-{
+void simuart_clear_tx_log(void) {
     State& s = S();
     std::lock_guard<std::recursive_mutex> g(s.m);
     s.tx_log.clear();
 }
 
-int simuart_overruns(int port)
-{
+int simuart_overruns(int port) {
     State& s = S();
     std::lock_guard<std::recursive_mutex> g(s.m);
     return (port >= 0 && port < 2) ? s.ports[port].overruns : 0;
@@ -503,8 +469,7 @@ int simuart_overruns(int port)
 
 int simuart_vector_installed(int vector) { return vector_installed(vector); }
 
-unsigned simuart_baud(int port)
-{
+unsigned simuart_baud(int port) {
     State& s = S();
     std::lock_guard<std::recursive_mutex> g(s.m);
     if (port < 0 || port > 1) return 0;

@@ -61,9 +61,9 @@
 namespace {
 
 const char* const kDevices[2] = {OVI27_TTY_PORT1, OVI27_TTY_PORT2};
-constexpr int kIrq[2] = {4, 3};  // interrupt controller lines of the two ports
-constexpr unsigned kFifoSize = 16;  // receive FIFO, as a 16550's
-constexpr unsigned kTxSize = 64;    // bytes written to THR not yet handed to the device
+constexpr int kIrq[2] = {4, 3};            // interrupt controller lines of the two ports
+constexpr unsigned kFifoSize = 16;         // receive FIFO, as a 16550's
+constexpr unsigned kTxSize = 64;           // bytes written to THR not yet handed to the device
 constexpr uint8_t kPicMaskAtStart = 0xB8;  // a PC after boot: lines 3, 4, 5 and 7 masked
 constexpr int kVector[2] = {VECTOR_PORT1, VECTOR_PORT2};
 constexpr uint64_t kReopenUs = (uint64_t)tty::kReopenIntervalMs * 1000;
@@ -75,8 +75,8 @@ enum class Device { closed, open, absent };
 enum class Found { untried, opened, missing, denied, in_use, not_terminal, failed };
 struct Attempt {
     Found what;
-    int error;          // errno of a failed attempt
-    uint64_t heard;     // bytes received from the device since it was last opened
+    int error;       // errno of a failed attempt
+    uint64_t heard;  // bytes received from the device since it was last opened
 };
 
 struct RxByte {
@@ -88,28 +88,28 @@ struct RxByte {
 // on purpose, so that nothing in it goes away under a thread still parked at process exit.
 struct Port {
     uint8_t lcr, ier, mcr, scratch, dll, dlm;
-    uint8_t rbr;             // last byte taken from the receive FIFO
-    uint8_t overrun;         // LSR_OVERRUN latched until LSR is read
-    bool thre_pending;       // transmitter-empty interrupt pending (cleared by IIR read or THR)
-    bool thre_awaited;       // a byte was written: THR-empty is raised once it has moved on
-    uint64_t thr_free_us;    // when the last byte written leaves THR for the shift register
-    uint64_t line_free_us;   // when the last byte written has left the line
+    uint8_t rbr;            // last byte taken from the receive FIFO
+    uint8_t overrun;        // LSR_OVERRUN latched until LSR is read
+    bool thre_pending;      // transmitter-empty interrupt pending (cleared by IIR read or THR)
+    bool thre_awaited;      // a byte was written: THR-empty is raised once it has moved on
+    uint64_t thr_free_us;   // when the last byte written leaves THR for the shift register
+    uint64_t line_free_us;  // when the last byte written has left the line
     RxByte rx[kFifoSize];
     unsigned rx_head, rx_count;
-    uint64_t rx_taken;       // bytes read out of RBR, ever: tells whether the handler took one
-    uint64_t rx_arrived;     // bytes decoded from the device, ever
+    uint64_t rx_taken;    // bytes read out of RBR, ever: tells whether the handler took one
+    uint64_t rx_arrived;  // bytes decoded from the device, ever
     uint8_t tx[kTxSize];
     unsigned tx_head, tx_count;
     Device device;
     int fd;
-    bool hung;               // hang-up or I/O error: device closed, writes vanish, reopened
-    uint64_t reopen_us;      // next attempt to open the device again while hung
-    termios saved;           // the device's settings before we touched it
+    bool hung;           // hang-up or I/O error: device closed, writes vanish, reopened
+    uint64_t reopen_us;  // next attempt to open the device again while hung
+    termios saved;       // the device's settings before we touched it
     serial_struct saved_serial;
-    bool serial_changed;     // low-latency mode was switched on by us
-    uint8_t applied_lcr;     // line control and divisor the device is set to
+    bool serial_changed;  // low-latency mode was switched on by us
+    uint8_t applied_lcr;  // line control and divisor the device is set to
     uint16_t applied_divisor;
-    int mark;                // PARMRK decoder: 0 plain, 1 after 0xFF, 2 after 0xFF 0x00
+    int mark;  // PARMRK decoder: 0 plain, 1 after 0xFF, 2 after 0xFF 0x00
 };
 
 // What the I/O thread needs; allocated per thread and left alone (leaked) if the thread cannot
@@ -194,10 +194,10 @@ speed_t speed_for(unsigned divisor) {
     static const struct {
         unsigned baud;
         speed_t code;
-    } table[] = {{50, B50},     {75, B75},     {110, B110},     {134, B134},   {150, B150},
-                 {300, B300},   {600, B600},   {1200, B1200},   {1800, B1800}, {2400, B2400},
-                 {4800, B4800}, {9600, B9600}, {19200, B19200}, {38400, B38400},
-                 {57600, B57600}, {115200, B115200}};
+    } table[] = {{50, B50},       {75, B75},       {110, B110},     {134, B134},
+                 {150, B150},     {300, B300},     {600, B600},     {1200, B1200},
+                 {1800, B1800},   {2400, B2400},   {4800, B4800},   {9600, B9600},
+                 {19200, B19200}, {38400, B38400}, {57600, B57600}, {115200, B115200}};
     const unsigned baud = 115200 / divisor;
     speed_t best = B115200;
     unsigned best_gap = ~0u;
@@ -244,7 +244,7 @@ void apply_modem_lines(Port& p) {
     if (p.mcr & 0x01) bits |= TIOCM_DTR;
     if (p.mcr & 0x02) bits |= TIOCM_RTS;
     const int on = bits, off = (TIOCM_DTR | TIOCM_RTS) & ~bits;
-    if (on) ioctl(p.fd, TIOCMBIS, &on);   // ptys have no modem lines: failures are fine
+    if (on) ioctl(p.fd, TIOCMBIS, &on);  // ptys have no modem lines: failures are fine
     if (off) ioctl(p.fd, TIOCMBIC, &off);
 }
 
@@ -268,8 +268,14 @@ void start_io_thread() {
 
 Found found_for(int error) {
     switch (error) {
-    case ENOENT: case ENODEV: case ENXIO: case EIO: case ENOTDIR: return Found::missing;
-    case EACCES: case EPERM: case EROFS: return Found::denied;
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+    case EIO:
+    case ENOTDIR: return Found::missing;
+    case EACCES:
+    case EPERM:
+    case EROFS: return Found::denied;
     case EBUSY: return Found::in_use;  // held in exclusive mode by another program
     default: return Found::failed;
     }
@@ -611,8 +617,7 @@ void io_thread_main(IoThread* self) {
         if (r < 0) continue;  // EINTR: the thread blocks signals, but be safe
         if (fds[0].revents) {
             char drain[64];
-            while (read(self->wake_rd, drain, sizeof drain) > 0) {
-            }
+            while (read(self->wake_rd, drain, sizeof drain) > 0) {}
         }
         for (int k = 1; k < n; ++k) {
             const int i = port_at[k];
@@ -704,20 +709,13 @@ uint8_t io_in(uint16_t address) {
             ++p.rx_taken;
         }
         return p.rbr;
-    case UART_IER:
-        return dlab ? p.dlm : p.ier;
-    case UART_IIR:
-        return read_iir(p);
-    case UART_LCR:
-        return p.lcr;
-    case UART_MCR:
-        return p.mcr;
-    case UART_LSR:
-        return read_lsr(p);
-    case UART_MSR:
-        return read_msr(p);
-    default:
-        return p.scratch;
+    case UART_IER: return dlab ? p.dlm : p.ier;
+    case UART_IIR: return read_iir(p);
+    case UART_LCR: return p.lcr;
+    case UART_MCR: return p.mcr;
+    case UART_LSR: return read_lsr(p);
+    case UART_MSR: return read_msr(p);
+    default: return p.scratch;
     }
 }
 
@@ -778,9 +776,7 @@ void io_out(uint16_t address, uint8_t value) {
         apply_modem_lines(p);
         wake_io_thread();
         return;
-    case UART_SCRATCH:
-        p.scratch = value;
-        return;
+    case UART_SCRATCH: p.scratch = value; return;
     default:  // line and modem status are read-only
         return;
     }
@@ -850,31 +846,27 @@ std::string port_report(int port) {
     const Attempt& a = attempts[port];
     std::string line = std::string(kDevices[port]) + ": ";
     switch (a.what) {
-    case Found::untried:
-        return line + "not tried";
+    case Found::untried: return line + "not tried";
     case Found::opened:
         if (ports[port].hung) return line + "went away (unplugged?) and has not come back";
         if (a.heard > 0) return line + "opened, but what came back was not the unit's answer";
         return line + "opened, but no answer to the probe (is the unit powered and connected?)";
-    case Found::missing:
-        return line + "no such device";
+    case Found::missing: return line + "no such device";
     case Found::denied: {
         // Serial devices belong to a group whose members may use them: dialout on Debian.
         struct stat st;
         const group* gr = stat(kDevices[port], &st) == 0 ? getgrgid(st.st_gid) : nullptr;
         if (gr == nullptr)
-            return line + "permission denied: the user must be in the group that owns the device "
-                          "(dialout on Debian)";
+            return line +
+                   "permission denied: the user must be in the group that owns the device "
+                   "(dialout on Debian)";
         const std::string name = gr->gr_name;
         return line + "permission denied: the user must be in the group that owns the device, '" +
                name + "' (sudo adduser $USER " + name + ", then log in again)";
     }
-    case Found::in_use:
-        return line + "in use by another program";
-    case Found::not_terminal:
-        return line + "not a serial device";
-    case Found::failed:
-        break;
+    case Found::in_use: return line + "in use by another program";
+    case Found::not_terminal: return line + "not a serial device";
+    case Found::failed: break;
     }
     return line + "cannot be opened: " + std::strerror(a.error);
 }

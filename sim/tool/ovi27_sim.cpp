@@ -7,8 +7,8 @@
 // for its start (which already holds the turnaround), plus one byte time (10 bits).
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -57,7 +57,8 @@ const char kUsage[] =
     "  --noise N[:CMD]             one to three random bytes before the reply\n"
     "  --wrong-customer-code N     connect answered with another customer code\n"
     "  --rate FAULT=P[:CMD]        FAULT (busy, bad-checksum, silence, wrong-first-byte,\n"
-    "                              drop-byte, extra-byte, noise) on every request with probability P\n"
+    "                              drop-byte, extra-byte, noise) on every request with probability "
+    "P\n"
     "  --silent-after N            fall silent for good after N answered requests\n"
     "  --help                      this text\n";
 
@@ -97,13 +98,15 @@ struct Options {
     int silent_after = -1;
 };
 
-[[noreturn]] void usage_error(const std::string& message) {
+[[noreturn]] void usage_error(const std::string& message)
+{
     std::fprintf(stderr, "ovi27-sim: %s\n(ovi27-sim --help lists the options)\n", message.c_str());
     std::exit(2);
 }
 
 // A whole number within [lo, hi], decimal or 0x hex.
-long long number(const char* option, const std::string& text, long long lo, long long hi) {
+long long number(const char* option, const std::string& text, long long lo, long long hi)
+{
     errno = 0;
     char* end = nullptr;
     const long long v = std::strtoll(text.c_str(), &end, 0);
@@ -114,7 +117,8 @@ long long number(const char* option, const std::string& text, long long lo, long
 }
 
 // "N" or "N:CMD".
-CountedFault counted_fault(const char* option, sim::Fault fault, const std::string& text) {
+CountedFault counted_fault(const char* option, sim::Fault fault, const std::string& text)
+{
     const size_t colon = text.find(':');
     CountedFault f{fault, 0, sim::kAnyCommand};
     f.count = (int)number(option, text.substr(0, colon), 1, 1000000);
@@ -123,7 +127,8 @@ CountedFault counted_fault(const char* option, sim::Fault fault, const std::stri
 }
 
 // "FAULT=P" or "FAULT=P:CMD".
-RatedFault rated_fault(const std::string& text) {
+RatedFault rated_fault(const std::string& text)
+{
     const size_t eq = text.find('=');
     if (eq == std::string::npos) usage_error("--rate wants FAULT=P[:CMD], got '" + text + "'");
     const std::string name = text.substr(0, eq);
@@ -148,10 +153,23 @@ RatedFault rated_fault(const std::string& text) {
     return f;
 }
 
-Options parse(int argc, char** argv) {
+Options parse(int argc, char** argv)
+{
     enum {
-        O_LINK = 256, O_CUSTOMER, O_HW, O_BAUD, O_TURNAROUND, O_GAP, O_SEED, O_STATE, O_LOG,
-        O_VERBOSE, O_RATE, O_SILENT_AFTER, O_HELP, O_FAULT0,  // O_FAULT0 + index in kFaults
+        O_LINK = 256,
+        O_CUSTOMER,
+        O_HW,
+        O_BAUD,
+        O_TURNAROUND,
+        O_GAP,
+        O_SEED,
+        O_STATE,
+        O_LOG,
+        O_VERBOSE,
+        O_RATE,
+        O_SILENT_AFTER,
+        O_HELP,
+        O_FAULT0,  // O_FAULT0 + index in kFaults
     };
     std::vector<option> longopts = {
         {"link", required_argument, nullptr, O_LINK},
@@ -179,25 +197,28 @@ Options parse(int argc, char** argv) {
         const std::string arg = optarg ? optarg : "";
         switch (c) {
         case O_LINK: o.link = arg; break;
-        case O_CUSTOMER: o.config.customer_code = (uint8_t)number("customer-code", arg, 0, 255); break;
+        case O_CUSTOMER:
+            o.config.customer_code = (uint8_t)number("customer-code", arg, 0, 255);
+            break;
         case O_HW: o.config.hw_version = (uint8_t)number("hw-version", arg, 0, 255); break;
         case O_BAUD: o.config.baud = (unsigned)number("baud", arg, 50, 115200); break;
         case O_TURNAROUND:
             o.config.turnaround_us = (uint64_t)number("turnaround-us", arg, 0, 10000000);
             break;
-        case O_GAP: o.config.frame_gap_us = (uint64_t)number("frame-gap-us", arg, 0, 10000000); break;
+        case O_GAP:
+            o.config.frame_gap_us = (uint64_t)number("frame-gap-us", arg, 0, 10000000);
+            break;
         case O_SEED: o.config.seed = (uint64_t)number("seed", arg, 0, INT64_MAX); break;
         case O_STATE: o.config.state_file = arg; break;
         case O_LOG: o.log = arg; break;
         case O_VERBOSE: o.verbose = true; break;
         case O_RATE: o.rated.push_back(rated_fault(arg)); break;
-        case O_SILENT_AFTER: o.silent_after = (int)number("silent-after", arg, 0, 1000000000); break;
-        case O_HELP:
-            std::fputs(kUsage, stdout);
-            std::exit(0);
+        case O_SILENT_AFTER:
+            o.silent_after = (int)number("silent-after", arg, 0, 1000000000);
+            break;
+        case O_HELP: std::fputs(kUsage, stdout); std::exit(0);
         case '?':
-        case ':':
-            usage_error(std::string("unknown option or missing value: ") + argv[optind - 1]);
+        case ':': usage_error(std::string("unknown option or missing value: ") + argv[optind - 1]);
         default: {
             const FaultName& f = kFaults[c - O_FAULT0];
             o.counted.push_back(counted_fault(f.name, f.fault, arg));
@@ -208,14 +229,16 @@ Options parse(int argc, char** argv) {
     return o;
 }
 
-uint64_t now_us() {
+uint64_t now_us()
+{
     timespec t;
     clock_gettime(CLOCK_MONOTONIC, &t);
     return (uint64_t)t.tv_sec * 1000000u + (uint64_t)t.tv_nsec / 1000u;
 }
 
 int signal_pipe[2] = {-1, -1};
-void on_signal(int) {
+void on_signal(int)
+{
     const int saved = errno;
     const char b = 1;
     ssize_t r = write(signal_pipe[1], &b, 1);
@@ -225,7 +248,8 @@ void on_signal(int) {
 
 // The symlink made with --link, removed at exit if it still points to our device.
 std::string link_path, link_target;
-void remove_link() {
+void remove_link()
+{
     if (link_path.empty()) return;
     char buf[4096];
     const ssize_t n = readlink(link_path.c_str(), buf, sizeof buf - 1);
@@ -233,7 +257,8 @@ void remove_link() {
     link_path.clear();
 }
 
-void make_link(const std::string& path, const std::string& target) {
+void make_link(const std::string& path, const std::string& target)
+{
     struct stat st;
     if (lstat(path.c_str(), &st) == 0) {
         if (!S_ISLNK(st.st_mode)) {
@@ -244,7 +269,8 @@ void make_link(const std::string& path, const std::string& target) {
         unlink(path.c_str());  // stale link of an earlier run
     }
     if (symlink(target.c_str(), path.c_str()) != 0) {
-        std::fprintf(stderr, "ovi27-sim: cannot create %s: %s\n", path.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "ovi27-sim: cannot create %s: %s\n", path.c_str(),
+                     std::strerror(errno));
         std::exit(1);
     }
     link_path = path;
@@ -254,7 +280,8 @@ void make_link(const std::string& path, const std::string& target) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     Options opt = parse(argc, argv);
 
     sim::Unit unit(opt.config);

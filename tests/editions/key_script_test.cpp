@@ -68,9 +68,9 @@ private:
 
 // One regulation setting of the script: what Enter does on it.
 enum Modo {
-    ESC,        // the entry opens; Esc leaves it
-    VALORE,     // the entry opens; a value is typed
-    SPEGNI,     // a value switched off by Enter; Enter again opens the entry; a value is typed
+    ESC,     // the entry opens; Esc leaves it
+    VALORE,  // the entry opens; a value is typed
+    SPEGNI,  // a value switched off by Enter; Enter again opens the entry; a value is typed
 };
 struct PassoRegolazione {
     Modo modo;
@@ -141,13 +141,17 @@ protected:
             const std::string n = "vehicle_" + std::to_string(i);
             s.Shot(n);
             switch (i) {
-            case 0: case 2: case 5:
+            case 0:
+            case 2:
+            case 5:
                 s.Keys("\r");
                 s.Extended(kDown);
                 s.Shot(n + "_options");
                 s.Keys("\r");
                 break;
-            case 1: case 7: case 8:
+            case 1:
+            case 7:
+            case 8:
                 s.Keys("\r");
                 s.Shot(n + "_entry");
                 s.Keys(i == 1 ? "2500\r" : i == 7 ? "220\r" : "25\r");
@@ -206,16 +210,29 @@ protected:
         s.Shot("software_menu");
         s.Keys("\r");
         SchermoRegolazione(s, "idle",
-                           {{VALORE, "0.6"}, {ESC, ""}, {VALORE, "80"}, {ESC, ""}, {ESC, ""},
-                            {SPEGNI, "-3"}, {VALORE, "1.2"}, {ESC, ""}, {VALORE, "0.3"}});
+                           {{VALORE, "0.6"},
+                            {ESC, ""},
+                            {VALORE, "80"},
+                            {ESC, ""},
+                            {ESC, ""},
+                            {SPEGNI, "-3"},
+                            {VALORE, "1.2"},
+                            {ESC, ""},
+                            {VALORE, "0.3"}});
         s.Extended(kDown);
         s.Keys("\r");
-        SchermoRegolazione(s, "cruising", {{VALORE, "0.7"}, {ESC, ""}, {ESC, ""}, {VALORE, "4"},
-                                           {ESC, ""}, {ESC, ""}, {VALORE, "4"}});
+        SchermoRegolazione(s, "cruising",
+                           {{VALORE, "0.7"},
+                            {ESC, ""},
+                            {ESC, ""},
+                            {VALORE, "4"},
+                            {ESC, ""},
+                            {ESC, ""},
+                            {VALORE, "4"}});
         s.Extended(kDown);
         s.Keys("\r");
-        SchermoRegolazione(s, "wot", {{ESC, ""}, {ESC, ""}, {VALORE, "4.2"}, {VALORE, "3000"},
-                                      {SPEGNI, "60"}});
+        SchermoRegolazione(
+            s, "wot", {{ESC, ""}, {ESC, ""}, {VALORE, "4.2"}, {VALORE, "3000"}, {SPEGNI, "60"}});
         s.Extended(kDown);
         s.Keys("\r");
         SchermoRegolazione(s, "other", {{SPEGNI, "12"}, {VALORE, "7"}, {VALORE, "-7"}});

@@ -90,7 +90,8 @@ protected:
         std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         for (char& c : test)
             if (c == '/') c = '_';
-        dir_ = fs::path(OVI27_TEST_OUTPUT_DIR) / ("file-" + std::to_string(::getpid()) + "-" + test);
+        dir_ =
+            fs::path(OVI27_TEST_OUTPUT_DIR) / ("file-" + std::to_string(::getpid()) + "-" + test);
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         fs::current_path(dir_);

@@ -98,11 +98,35 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"OtherKeyBeeps", 30, "x\r", 0, "f000.ovi", {4 * 'x' + 10}},
         KeyCase{"HighByteBeepsAsSigned", 30, "\xf0\r", 0, "f000.ovi", {65536 - 54}},
         KeyCase{"UpAtTheTopStays", 30, "H\r", 0, "f000.ovi", {}},
-        KeyCase{"DelChoosesForErasing", 30, "PP" "S", 2, "f002.ovi", {}},
+        KeyCase{"DelChoosesForErasing",
+                30,
+                "PP"
+                "S",
+                2,
+                "f002.ovi",
+                {}},
         KeyCase{"ExtendedKeys", 30, std::string("\0P\0P\0P\0M\0K\0H\0S", 14), 2, "f002.ovi", {}},
-        KeyCase{"N30_RightRefusedFromRow7", 30, "PPPPPPP" "M\r", 0, "f007.ovi", {}},
-        KeyCase{"N30_RightFromRow3ToName28", 30, "PPP" "M\r", 0, "f028.ovi", {}},
-        KeyCase{"N30_DownStopsAtRow4OfColumn1", 30, "M" "PPPPPPP\r", 0, "f029.ovi", {}},
+        KeyCase{"N30_RightRefusedFromRow7",
+                30,
+                "PPPPPPP"
+                "M\r",
+                0,
+                "f007.ovi",
+                {}},
+        KeyCase{"N30_RightFromRow3ToName28",
+                30,
+                "PPP"
+                "M\r",
+                0,
+                "f028.ovi",
+                {}},
+        KeyCase{"N30_DownStopsAtRow4OfColumn1",
+                30,
+                "M"
+                "PPPPPPP\r",
+                0,
+                "f029.ovi",
+                {}},
         KeyCase{"N30_DownStopsAtRow24OfColumn0", 30, kDown30 + "\r", 0, "f024.ovi", {}},
         KeyCase{"N25_RightRefusedFromRow0", 25, "M\r", 0, "f000.ovi", {}},
         KeyCase{"N25_RightRefusedFromRow24", 25, kDown24 + "M\r", 0, "f024.ovi", {}},
@@ -113,8 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"N130_PgUpOnPage0Stays", 130, "PI\r", 0, "f001.ovi", {}},
         KeyCase{"N130_PageChangeHighlightsTheFirstName", 130, "MMPQ\r", 0, "f100.ovi", {}},
         KeyCase{"N130_LastColumnOfAFullPage", 130, "MMM" + kDown30 + "\r", 0, "f099.ovi", {}},
-        KeyCase{"N200_Page1LastColumnReachable", 200, "QMMM" + kDown30 + "\r", 0, "f199.ovi",
-                {}},
+        KeyCase{"N200_Page1LastColumnReachable", 200, "QMMM" + kDown30 + "\r", 0, "f199.ovi", {}},
         KeyCase{"N200_Page1NoFifthColumn", 200, "QMMMM\r", 0, "f175.ovi", {}},
         KeyCase{"N250_PgDnTwiceIsPage2", 250, "QQ\r", 0, "f200.ovi", {}},
         KeyCase{"N250_PgUpFromPage2IsPage1", 250, "QQI\r", 0, "f100.ovi", {}},
@@ -140,8 +163,8 @@ TEST_F(Browser, ListsParameterFilesOnlySortedByByteValue)
     EXPECT_EQ(Browse(), 1);
     // Capitals before small letters; a capitalised extension and the hidden ".ovi" are listed;
     // names over 12 characters, other extensions, directories and non-files are not.
-    EXPECT_EQ(Listed(), (std::vector<std::string>{".ovi", "B.ovi", "C.OVI", "abcdefgh.ovi",
-                                                  "b.ovi", "d.Ovi", "link.ovi", "ro.ovi"}));
+    EXPECT_EQ(Listed(), (std::vector<std::string>{".ovi", "B.ovi", "C.OVI", "abcdefgh.ovi", "b.ovi",
+                                                  "d.Ovi", "link.ovi", "ro.ovi"}));
 }
 
 TEST_F(Browser, MoreThan300FilesGiveAMessageAndTheFirst300)

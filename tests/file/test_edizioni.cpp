@@ -1,7 +1,7 @@
 // The file-management screen in the Italian and French editions: the edition's own texts on the
 // screen and in the message window, the browser's texts in English.
-#include "texts/texts.h"
 #include "tests/file/file_fixture.h"
+#include "texts/texts.h"
 
 using namespace file_test;
 

@@ -6,9 +6,9 @@
 #include <functional>
 #include <utility>
 
+#include <ostream>
 #include "platform/core/core.h"
 #include "texts/texts.h"
-#include <ostream>
 
 #include "tests/file/file_fixture.h"
 
@@ -18,7 +18,8 @@ namespace {
 
 std::vector<uint8_t> Screen()
 {
-    return std::vector<uint8_t>(core::framebuffer(), core::framebuffer() + core::kWidth * core::kHeight);
+    return std::vector<uint8_t>(core::framebuffer(),
+                                core::framebuffer() + core::kWidth * core::kHeight);
 }
 
 int Drawn(const std::string& text)
@@ -75,8 +76,8 @@ TEST_F(Screen_, DrawsItsItemsTitleAndHelpLineAndBeepsOtherKeys)
     EXPECT_EQ(std::make_pair(title->x, title->y), std::make_pair(319, 20));
     EXPECT_EQ(title->color, WHITE);
     EXPECT_EQ(title->hjust, CENTER_TEXT);
-    const core::TextDraw* help = scenario::drawn(
-        "<ESC> = exit   <ENTER> = option modify   \x18 or \x19 = option change");
+    const core::TextDraw* help =
+        scenario::drawn("<ESC> = exit   <ENTER> = option modify   \x18 or \x19 = option change");
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(std::make_pair(help->x, help->y), std::make_pair(30, 470));
     EXPECT_EQ(help->font, DEFAULT_FONT);
@@ -121,8 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"DigitFirstBeepsThenAbc", "2abc\r", 1, "abc.ovi", {2 * '2' + 10}},
         NameCase{"LetterThenDigit", "a2\r", 1, "a2.ovi", {}},
         NameCase{"UnderscoreAndCapitals", "_Xy9\r", 1, "_Xy9.ovi", {}},
-        NameCase{"NinthCharacterBeepsAndIsDropped", "abcdefghi\r", 1, "abcdefgh.ovi",
-                 {2 * 'i' + 10}},
+        NameCase{
+            "NinthCharacterBeepsAndIsDropped", "abcdefghi\r", 1, "abcdefgh.ovi", {2 * 'i' + 10}},
         NameCase{"BackspaceOnEmptyBeeps", "\bx\r", 1, "x.ovi", {2 * 8 + 10}},
         NameCase{"BackspaceRemovesTheLast", "abc\b\bd\r", 1, "ad.ovi", {}},
         NameCase{"LeftArrowBeepsThenAddsK", std::string("\0K\r", 3), 1, "K.ovi", {10}},
@@ -138,9 +139,8 @@ TEST_F(NameEntry, DrawsThePromptFieldAndEachCharacterAfterIt)
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
     headless::checkpoint([this] { Png("name_entry"); });
     headless::keys("ab\b");
-    headless::checkpoint([] {
-        EXPECT_EQ(headless::pixel(120 + 8 * 20 + 3, 240), CYAN) << "cleared by Backspace";
-    });
+    headless::checkpoint(
+        [] { EXPECT_EQ(headless::pixel(120 + 8 * 20 + 3, 240), CYAN) << "cleared by Backspace"; });
     headless::keys("\r");
     EXPECT_EQ(InserisciNome("INSERT FILE NAME: "), 1);
     const core::TextDraw* prompt = scenario::drawn("INSERT FILE NAME: ");
@@ -275,8 +275,7 @@ INSTANTIATE_TEST_SUITE_P(
         DeniedCase{"LoadWithNoFileListed", [] {}, "2\r", false},
         DeniedCase{"LoadOfAShortFile", [] { WriteBytes("car.ovi", Block(1, 1, 59)); }, "2\r",
                    false},
-        DeniedCase{"LoadOfALongFile", [] { WriteBytes("car.ovi", Block(1, 1, 61)); }, "2\r",
-                   false},
+        DeniedCase{"LoadOfALongFile", [] { WriteBytes("car.ovi", Block(1, 1, 61)); }, "2\r", false},
         DeniedCase{"LoadOfAnUnreadableFile",
                    [] {
                        WriteBytes("car.ovi", Block(1, 1));
@@ -284,8 +283,10 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    "2\r", true},
         DeniedCase{"SaveInAReadOnlyDirectory",
-                   [] { fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec |
-                                                 fs::perms::others_read | fs::perms::others_exec); },
+                   [] {
+                       fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec |
+                                                fs::perms::others_read | fs::perms::others_exec);
+                   },
                    "1car\r", true},
         DeniedCase{"OverwriteInAReadOnlyDirectory",
                    [] {
@@ -392,8 +393,8 @@ TEST_F(MainMenu, Key3OpensTheScreenAndTheMenuIsDrawnAgain)
 TEST_F(MainMenu, WindowClosedOnTheTimeOutScreenOfASaveLeavesNoFile)
 {
     const fs::path old = fs::current_path();
-    const fs::path dir =
-        fs::path(OVI27_TEST_OUTPUT_DIR) / ("file-" + std::to_string(::getpid()) + "-closed-in-save");
+    const fs::path dir = fs::path(OVI27_TEST_OUTPUT_DIR) /
+                         ("file-" + std::to_string(::getpid()) + "-closed-in-save");
     fs::remove_all(dir);
     fs::create_directories(dir);
     fs::current_path(dir);

@@ -78,8 +78,10 @@ TEST_P(SaveFault, EndsWithTheWholeFileOrTheOldOne)
     a.erase(std::unique(a.begin(), a.end()), a.end());
     ASSERT_FALSE(a.empty());
     for (size_t k = 0; k < a.size(); k++) EXPECT_EQ(a[k], kFirst + k);
-    if (c.result == 0) EXPECT_EQ(a.size(), 60u);
-    else EXPECT_LT(a.size(), 60u);
+    if (c.result == 0)
+        EXPECT_EQ(a.size(), 60u);
+    else
+        EXPECT_LT(a.size(), 60u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -92,10 +94,10 @@ INSTANTIATE_TEST_SUITE_P(
                  [](sim::Unit& u) { u.inject(sim::Fault::Busy, 10, sim::CMD_READ_PAR); }, 0, 0,
                  false},
         SaveCase{"BadChecksumIsAskedAgain",
-                 [](sim::Unit& u) { u.inject(sim::Fault::BadChecksum, 3, sim::CMD_READ_PAR); },
-                 0, 0, false},
-        SaveCase{"SilentHalfWayEndsAfterTheTimeOutScreen",
-                 [](sim::Unit& u) { u.silent_after(30); }, 60000, 1, true},
+                 [](sim::Unit& u) { u.inject(sim::Fault::BadChecksum, 3, sim::CMD_READ_PAR); }, 0,
+                 0, false},
+        SaveCase{"SilentHalfWayEndsAfterTheTimeOutScreen", [](sim::Unit& u) { u.silent_after(30); },
+                 60000, 1, true},
         SaveCase{"KeyHalfWayStopsIt", [](sim::Unit&) {}, 400, 1, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -189,18 +191,17 @@ TEST_P(LoadBadFile, SendsNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     File, LoadBadFile,
-    ::testing::Values(
-        BadFile{"Vanished", [] {}, false},
-        BadFile{"Empty", [] { WriteBytes("car.ovi", {}); }, false},
-        BadFile{"Short59", [] { WriteBytes("car.ovi", Block(1, 1, 59)); }, false},
-        BadFile{"Long61", [] { WriteBytes("car.ovi", Block(1, 1, 61)); }, false},
-        BadFile{"ADirectory", [] { fs::create_directory("car.ovi"); }, false},
-        BadFile{"Unreadable",
-                [] {
-                    WriteBytes("car.ovi", Block(1, 1));
-                    fs::permissions("car.ovi", fs::perms::none);
-                },
-                true}),
+    ::testing::Values(BadFile{"Vanished", [] {}, false},
+                      BadFile{"Empty", [] { WriteBytes("car.ovi", {}); }, false},
+                      BadFile{"Short59", [] { WriteBytes("car.ovi", Block(1, 1, 59)); }, false},
+                      BadFile{"Long61", [] { WriteBytes("car.ovi", Block(1, 1, 61)); }, false},
+                      BadFile{"ADirectory", [] { fs::create_directory("car.ovi"); }, false},
+                      BadFile{"Unreadable",
+                              [] {
+                                  WriteBytes("car.ovi", Block(1, 1));
+                                  fs::permissions("car.ovi", fs::perms::none);
+                              },
+                              true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

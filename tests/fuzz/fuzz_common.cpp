@@ -36,12 +36,9 @@ bool MakeEntry(Kind kind, const std::string& name, const uint8_t* content, size_
         f.write(reinterpret_cast<const char*>(content), static_cast<std::streamsize>(size));
         return static_cast<bool>(f);
     }
-    case Kind::directory:
-        return fs::create_directory(name, ec);
-    case Kind::dangling_link:
-        return ::symlink("nowhere-at-all", name.c_str()) == 0;
-    case Kind::link_loop:
-        return ::symlink(name.c_str(), name.c_str()) == 0;
+    case Kind::directory: return fs::create_directory(name, ec);
+    case Kind::dangling_link: return ::symlink("nowhere-at-all", name.c_str()) == 0;
+    case Kind::link_loop: return ::symlink(name.c_str(), name.c_str()) == 0;
     case Kind::link_to_file: {
         const std::string target = ".target-" + std::to_string(std::hash<std::string>()(name));
         std::ofstream f(target, std::ios::binary);

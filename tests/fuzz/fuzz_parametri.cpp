@@ -87,7 +87,8 @@ std::string ParameterFile(const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string verdict = fuzz::InScratch(OVI27_FUZZ_SCRATCH, fuzz::ParameterFile, data, size);
+    const std::string verdict =
+        fuzz::InScratch(OVI27_FUZZ_SCRATCH, fuzz::ParameterFile, data, size);
     if (!verdict.empty()) {
         fprintf(stderr, "parameter file: %s\n", verdict.c_str());
         abort();

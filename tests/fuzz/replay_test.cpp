@@ -38,18 +38,17 @@ TEST_P(Replay, EveryKeptInputPasses)
         std::ifstream f(path, std::ios::binary);
         const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)),
                                          std::istreambuf_iterator<char>());
-        EXPECT_EQ(fuzz::InScratch(OVI27_FUZZ_SCRATCH, GetParam().checker, bytes.data(),
-                                  bytes.size()),
-                  "")
+        EXPECT_EQ(
+            fuzz::InScratch(OVI27_FUZZ_SCRATCH, GetParam().checker, bytes.data(), bytes.size()), "")
             << path.filename();
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, Replay,
-                         ::testing::Values(Target{"PasswordFile", "password_file", fuzz::PasswordFile},
-                                           Target{"ParameterFile", "parameter_file",
-                                                  fuzz::ParameterFile},
-                                           Target{"Browser", "browser", fuzz::Browser}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Corpus, Replay,
+    ::testing::Values(Target{"PasswordFile", "password_file", fuzz::PasswordFile},
+                      Target{"ParameterFile", "parameter_file", fuzz::ParameterFile},
+                      Target{"Browser", "browser", fuzz::Browser}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -33,7 +33,7 @@ protected:
 struct ReadCase {
     const char* name;
     std::vector<uint8_t> first_reply;  // scripted answer to the first request; the second is real
-    bool pause;                         // 100 ms before the request is sent again
+    bool pause;                        // 100 ms before the request is sent again
 };
 
 class Read : public Link, public ::testing::WithParamInterface<ReadCase> {};
@@ -42,8 +42,7 @@ TEST_P(Read, ParameterBDAnswered)
 {
     const ReadCase& c = GetParam();
     unit->set_par(0xBD, 5);
-    if (!c.first_reply.empty())
-        unit->script_reply(c.first_reply);
+    if (!c.first_reply.empty()) unit->script_reply(c.first_reply);
 
     EXPECT_EQ(RiceviDatoGenerale(7, 1, 0xBD, 0), 0);
     EXPECT_EQ(recived_byte, 5);
@@ -67,13 +66,12 @@ TEST_P(Read, ParameterBDAnswered)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Replies, Read,
-    ::testing::Values(ReadCase{"plain", {}, false},
-                      ReadCase{"wrong_checksum", {0x82, 0x05, 0x88}, false},
-                      ReadCase{"busy", {0x7C, 0x7C}, false},
-                      ReadCase{"wrong_first_byte", {0x12, 0x34}, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Replies, Read,
+                         ::testing::Values(ReadCase{"plain", {}, false},
+                                           ReadCase{"wrong_checksum", {0x82, 0x05, 0x88}, false},
+                                           ReadCase{"busy", {0x7C, 0x7C}, false},
+                                           ReadCase{"wrong_first_byte", {0x12, 0x34}, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Link, TwoByteReadFillsBothBytes)
 {
@@ -89,7 +87,8 @@ TEST_F(Link, SilenceGivesUpAtTheTwentyFirstTimeOutWithTheTimeOutScreen)
     initgraph(&d, &m, "");
     ASSERT_EQ(graphresult(), grOk);
     unit->inject(sim::Fault::Silence, 1000);
-    headless::checkpoint([] { EXPECT_TRUE(headless::write_png(output_path("timeout_screen.png"))); });
+    headless::checkpoint(
+        [] { EXPECT_TRUE(headless::write_png(output_path("timeout_screen.png"))); });
     headless::key('x', 600000);  // dismisses the time-out screen, long after the give-up
 
     EXPECT_EQ(RiceviDatoGenerale(7, 1, 0xBD, 0), 1);
@@ -209,14 +208,14 @@ TEST_P(Write, FrameAndAcknowledgement)
     EXPECT_EQ(frames(*unit, false), std::vector<std::string>{"82 82"});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Frames, Write,
-    ::testing::Values(WriteCase{"programming_on", 12, 1, 1, 0, 0, "0C 01 0D"},
-                      WriteCase{"programming_off", 12, 1, 0, 0, 0, "0C 00 0C"},
-                      WriteCase{"store", 13, 0, 0, 0, 0, "0D 0D"},
-                      WriteCase{"reset", 5, 1, 0, 1, 7, "05 07 00 0C"},
-                      WriteCase{"parameter", 8, 1, 0x40, 1, 0xC3, "08 C3 40 0B"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Frames, Write,
+                         ::testing::Values(WriteCase{"programming_on", 12, 1, 1, 0, 0, "0C 01 0D"},
+                                           WriteCase{"programming_off", 12, 1, 0, 0, 0, "0C 00 0C"},
+                                           WriteCase{"store", 13, 0, 0, 0, 0, "0D 0D"},
+                                           WriteCase{"reset", 5, 1, 0, 1, 7, "05 07 00 0C"},
+                                           WriteCase{"parameter", 8, 1, 0x40, 1, 0xC3,
+                                                     "08 C3 40 0B"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Link, WriteWithAWrongAcknowledgementIsSentAgainAtOnce)
 {
@@ -241,8 +240,8 @@ TEST_P(Connection, AcceptedForBothCodes)
     open_port();
     Connessione((int8_t)OVI27_CUSTOMER_CODE);
     EXPECT_EQ(requests(*unit), std::vector<std::string>{"01 01"});
-    EXPECT_EQ(frames(*unit, false), std::vector<std::string>{hex({cfg.customer_code,
-                                                                  cfg.customer_code})});
+    EXPECT_EQ(frames(*unit, false),
+              std::vector<std::string>{hex({cfg.customer_code, cfg.customer_code})});
 }
 INSTANTIATE_TEST_SUITE_P(Codes, Connection,
                          ::testing::Values(OVI27_CUSTOMER_CODE, OVI27_UNIVERSAL_CODE),
@@ -277,19 +276,18 @@ TEST_P(Refusal, MessageAndExitStatusOne)
 
     std::string frames = read_file(log);
     int connects = 0;
-    for (size_t p = 0; (p = frames.find("> 01 01", p)) != std::string::npos; p++)
-        connects++;
+    for (size_t p = 0; (p = frames.find("> 01 01", p)) != std::string::npos; p++) connects++;
     EXPECT_EQ(connects, c.reply.empty() ? 21 : 1);
     EXPECT_EQ(frames.find("> 09 09") != std::string::npos, c.disconnects) << frames;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Replies, Refusal,
-    ::testing::Values(RefusalCase{"different_bytes", {OVI27_CUSTOMER_CODE, OVI27_UNIVERSAL_CODE},
-                                  true},
-                      RefusalCase{"other_code", {0x33, 0x33}, true},
-                      RefusalCase{"silence", {}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Replies, Refusal,
+                         ::testing::Values(RefusalCase{"different_bytes",
+                                                       {OVI27_CUSTOMER_CODE, OVI27_UNIVERSAL_CODE},
+                                                       true},
+                                           RefusalCase{"other_code", {0x33, 0x33}, true},
+                                           RefusalCase{"silence", {}, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Link, ConnectionGivesUpAfterTwentyOneWaitsWithoutPauses)
 {
@@ -331,13 +329,13 @@ TEST_P(Disconnection, Attempts)
     EXPECT_EQ((int)requests(*unit).size(), c.requests);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Replies, Disconnection,
-    ::testing::Values(DisconnectCase{"acknowledged", false, {}, 1},
-                      DisconnectCase{"busy_ends_it", false, {0x7C, 0x7C}, 1},
-                      DisconnectCase{"silence_twenty", true, {}, 20},
-                      DisconnectCase{"wrong_then_ack", false, {0x82, 0x12}, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Replies, Disconnection,
+                         ::testing::Values(DisconnectCase{"acknowledged", false, {}, 1},
+                                           DisconnectCase{"busy_ends_it", false, {0x7C, 0x7C}, 1},
+                                           DisconnectCase{"silence_twenty", true, {}, 20},
+                                           DisconnectCase{
+                                               "wrong_then_ack", false, {0x82, 0x12}, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Link, DisconnectionIgnoresWaitingKeys)
 {
@@ -370,11 +368,9 @@ TEST_F(Link, HardwareVersionAfterOneBusyReply)
 TEST_F(Link, HardwareVersionBusyCountRestartsAfterAnotherReply)
 {
     // Three busy, a wrong byte (count back to 4), three busy more: still answered.
-    for (int i = 0; i < 3; i++)
-        unit->script_reply({0x7C, 0x7C}, sim::CMD_HW_VERSION);
+    for (int i = 0; i < 3; i++) unit->script_reply({0x7C, 0x7C}, sim::CMD_HW_VERSION);
     unit->script_reply({0x12, 0x34}, sim::CMD_HW_VERSION);
-    for (int i = 0; i < 3; i++)
-        unit->script_reply({0x7C, 0x7C}, sim::CMD_HW_VERSION);
+    for (int i = 0; i < 3; i++) unit->script_reply({0x7C, 0x7C}, sim::CMD_HW_VERSION);
     ChiediHWV();
     EXPECT_EQ(hw_ver, 3u);
     EXPECT_EQ(count(requests(*unit), "02 02"), 8);

@@ -38,8 +38,7 @@ inline std::vector<std::string> frames(const sim::Unit& unit, bool from_tool)
 {
     std::vector<std::string> out;
     for (const auto& e : unit.log())
-        if (e.from_tool == from_tool)
-            out.push_back(hex(e.bytes));
+        if (e.from_tool == from_tool) out.push_back(hex(e.bytes));
     return out;
 }
 inline std::vector<std::string> requests(const sim::Unit& unit) { return frames(unit, true); }
@@ -47,8 +46,7 @@ inline std::vector<std::string> requests(const sim::Unit& unit) { return frames(
 inline int count(const std::vector<std::string>& list, const std::string& frame)
 {
     int n = 0;
-    for (const auto& f : list)
-        n += f == frame;
+    for (const auto& f : list) n += f == frame;
     return n;
 }
 
@@ -57,8 +55,7 @@ inline std::vector<uint64_t> request_times(const sim::Unit& unit, const std::str
 {
     std::vector<uint64_t> t;
     for (const auto& e : unit.log())
-        if (e.from_tool && hex(e.bytes) == frame)
-            t.push_back(e.at_us);
+        if (e.from_tool && hex(e.bytes) == frame) t.push_back(e.at_us);
     return t;
 }
 
@@ -74,15 +71,13 @@ inline std::string read_file(const std::string& path)
 inline const core::TextDraw* drawn(const std::string& text)
 {
     for (const auto& t : headless::texts())
-        if (t.text == text)
-            return &t;
+        if (t.text == text) return &t;
     return nullptr;
 }
 inline bool drawn_containing(const std::string& part)
 {
     for (const auto& t : headless::texts())
-        if (t.text.find(part) != std::string::npos)
-            return true;
+        if (t.text.find(part) != std::string::npos) return true;
     return false;
 }
 
@@ -91,8 +86,7 @@ inline bool drawn_containing(const std::string& part)
 inline void texts_to_stderr_at_next_key()
 {
     headless::checkpoint([] {
-        for (const auto& t : headless::texts())
-            fprintf(stderr, "[%s]\n", t.text.c_str());
+        for (const auto& t : headless::texts()) fprintf(stderr, "[%s]\n", t.text.c_str());
         fflush(stderr);
     });
 }

@@ -60,12 +60,12 @@ protected:
         UnitOnPort::SetUp();
         open_port_and_graphics();
 
-        unit->set_cfg(4, 0);     // ignition: 4 cylinders
-        unit->set_cfg(3, 0);     // TPS type
-        unit->set_cfg(2, 0);     // oxygen sensor 0-1 V
-        unit->set_par(122, 0);   // real default
-        unit->set_par(53, 0);    // lambda band 0
-        unit->set_par(52, 0);    // TPS condition 0
+        unit->set_cfg(4, 0);    // ignition: 4 cylinders
+        unit->set_cfg(3, 0);    // TPS type
+        unit->set_cfg(2, 0);    // oxygen sensor 0-1 V
+        unit->set_par(122, 0);  // real default
+        unit->set_par(53, 0);   // lambda band 0
+        unit->set_par(52, 0);   // TPS condition 0
         unit->set_par(124, 0);
         unit->clear_log();
         headless::clear_logs();
@@ -97,8 +97,7 @@ protected:
     {
         int n = 0;
         for (const auto& e : unit->log())
-            if (e.from_tool && e.bytes.size() == 3 && e.bytes[0] == 7 && e.bytes[1] == address)
-                n++;
+            if (e.from_tool && e.bytes.size() == 3 && e.bytes[0] == 7 && e.bytes[1] == address) n++;
         return n;
     }
     // Arrival times (us) of the live-data requests, and the times of the replies that followed.

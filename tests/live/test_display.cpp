@@ -63,11 +63,11 @@ TEST_F(LiveTest, StaticScreen)
     EXPECT_EQ(Shown(0, 100), YELLOW);
     EXPECT_EQ(Shown(319, 100), YELLOW);
     EXPECT_EQ(Shown(100, 239), YELLOW);
-    EXPECT_EQ(Shown(50, 100), WHITE);    // actuator bar
-    EXPECT_EQ(Shown(350, 18), WHITE);    // lambda square 0
-    EXPECT_EQ(Shown(380, 222), WHITE);   // lambda square 8
-    EXPECT_EQ(Shown(80, 413), WHITE);    // TPS square 3
-    EXPECT_EQ(Shown(365, 460), WHITE);   // rpm bar
+    EXPECT_EQ(Shown(50, 100), WHITE);   // actuator bar
+    EXPECT_EQ(Shown(350, 18), WHITE);   // lambda square 0
+    EXPECT_EQ(Shown(380, 222), WHITE);  // lambda square 8
+    EXPECT_EQ(Shown(80, 413), WHITE);   // TPS square 3
+    EXPECT_EQ(Shown(365, 460), WHITE);  // rpm bar
     // Labels, white, triplex size 0, centred both ways.
     int labels = 0;
     for (const auto& t : headless::texts())
@@ -86,7 +86,7 @@ TEST_F(LiveTest, StaticScreen)
 // What a second frame redraws after a first one of kSteady.
 struct ChangeCase {
     const char* name;
-    int index;      // byte changed in the second frame, -1 none
+    int index;  // byte changed in the second frame, -1 none
     uint8_t value;
     std::vector<std::pair<int, int>> redrawn;  // points of the values drawn again
 };
@@ -117,17 +117,16 @@ TEST_P(SecondFrame, RedrawsOnlyWhatChanged)
     EXPECT_EQ(ParReads(122), c.index == 6 ? 2 : 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Frames, SecondFrame,
-    ::testing::Values(ChangeCase{"Identical", -1, 0, {}},
-                      ChangeCase{"Byte4Alone", 4, 200, {}},
-                      ChangeCase{"EngineSpeed", 0, 30, {{510, 325}}},
-                      ChangeCase{"Changeover", 1, 30, {{510, 425}}},
-                      ChangeCase{"Lambda", 2, 200, {{510, 135}}},
-                      ChangeCase{"Tps", 3, 10, {{200, 375}}},
-                      ChangeCase{"Actuator", 5, 91, {{200, 85}}},
-                      ChangeCase{"Default", 6, 81, {{200, 185}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Frames, SecondFrame,
+                         ::testing::Values(ChangeCase{"Identical", -1, 0, {}},
+                                           ChangeCase{"Byte4Alone", 4, 200, {}},
+                                           ChangeCase{"EngineSpeed", 0, 30, {{510, 325}}},
+                                           ChangeCase{"Changeover", 1, 30, {{510, 425}}},
+                                           ChangeCase{"Lambda", 2, 200, {{510, 135}}},
+                                           ChangeCase{"Tps", 3, 10, {{200, 375}}},
+                                           ChangeCase{"Actuator", 5, 91, {{200, 85}}},
+                                           ChangeCase{"Default", 6, 81, {{200, 185}}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LiveTest, BadChecksumNeverReachesTheScreen)
 {
@@ -221,7 +220,9 @@ INSTANTIATE_TEST_SUITE_P(Bands, LambdaBand,
                                            BandCase{2, LIGHTRED},
                                            // Any other band: blue, the column looks empty.
                                            BandCase{3, BLUE}, BandCase{200, BLUE}),
-                         [](const auto& info) { return "band_" + std::to_string(info.param.band); });
+                         [](const auto& info) {
+                             return "band_" + std::to_string(info.param.band);
+                         });
 
 struct TpsCase {
     uint8_t condizione, par124;
@@ -243,17 +244,17 @@ TEST_P(TpsSquares, SquareAndColour)
         EXPECT_EQ(Shown(kTpsX, TpsY(q)), q == c.square ? c.colour : unsigned{BLUE}) << q;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Conditions, TpsSquares,
-    ::testing::Values(TpsCase{3, 0, 1, GREEN},  // bit 3 of 124 clear: 3 is shown as 2
-                      TpsCase{3, 0xF7, 1, GREEN}, TpsCase{3, 8, 0, LIGHTRED},
-                      TpsCase{2, 8, 1, GREEN}, TpsCase{1, 0, 2, YELLOW},
-                      TpsCase{0, 0, 3, LIGHTGRAY}, TpsCase{4, 8, -1, BLUE},
-                      TpsCase{255, 0, -1, BLUE}),
-    [](const auto& info) {
-        return "condition_" + std::to_string(info.param.condizione) + "_par124_" +
-               std::to_string(info.param.par124);
-    });
+INSTANTIATE_TEST_SUITE_P(Conditions, TpsSquares,
+                         ::testing::Values(TpsCase{3, 0, 1,
+                                                   GREEN},  // bit 3 of 124 clear: 3 is shown as 2
+                                           TpsCase{3, 0xF7, 1, GREEN}, TpsCase{3, 8, 0, LIGHTRED},
+                                           TpsCase{2, 8, 1, GREEN}, TpsCase{1, 0, 2, YELLOW},
+                                           TpsCase{0, 0, 3, LIGHTGRAY}, TpsCase{4, 8, -1, BLUE},
+                                           TpsCase{255, 0, -1, BLUE}),
+                         [](const auto& info) {
+                             return "condition_" + std::to_string(info.param.condizione) +
+                                    "_par124_" + std::to_string(info.param.par124);
+                         });
 
 TEST_F(LiveTest, NoTpsSquareLeftFromLastVisitPaintsNothingOutside)
 {
@@ -475,7 +476,7 @@ TEST_F(LiveTest, ReadGivenUpInACycleRedrawsTheDisplayBeforeGoingOn)
     ScriptParReads(*unit, {0});                  // the entry read of 122
     unit->inject(Fault::Silence, 21, kReadPar);  // the lambda band read of the first frame
     unit->freeze_live(kSteady);
-    headless::key(' ', 4000);                    // dismisses the time-out screen
+    headless::key(' ', 4000);  // dismisses the time-out screen
     EXPECT_EQ(RunUntilKey(6000), 'x');
 
     int timeouts = 0, labels = 0;
@@ -491,8 +492,8 @@ TEST_F(LiveTest, ReadGivenUpInACycleRedrawsTheDisplayBeforeGoingOn)
     for (int y = 0; y < 480; y++)
         for (int x = 0; x < 640; x++) red += headless::pixel(x, y) == RED;
     EXPECT_EQ(red, 0);
-    EXPECT_EQ(Shown(319, 100), YELLOW);                // the quadrant lines
-    EXPECT_EQ(Shown(kLambdaX, LambdaY(0)), GREEN);     // 0.8 V, band 0
+    EXPECT_EQ(Shown(319, 100), YELLOW);             // the quadrant lines
+    EXPECT_EQ(Shown(kLambdaX, LambdaY(0)), GREEN);  // 0.8 V, band 0
     EXPECT_EQ(Shown(kTpsX, TpsY(3)), LIGHTGRAY);
     EXPECT_EQ(ValueAt(510, 325), "1900 RPM");
     if (HasFailure()) headless::write_png(OVI27_TEST_OUTPUT_DIR "/live_redrawn.png");

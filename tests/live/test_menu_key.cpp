@@ -37,14 +37,19 @@ TEST_P(MenuKey, OpensTheDisplayThenTheMenuAgain)
     EXPECT_EQ(heard, GetParam().beeps);
     // The display's entry reads, in their order, right after the start-up.
     const auto r = requests(*unit);
-    const std::vector<std::string> entry = {"04 04 08", "04 03 07", "04 02 06", "07 7A 81", "0B 0B"};
+    const std::vector<std::string> entry = {"04 04 08", "04 03 07", "04 02 06", "07 7A 81",
+                                            "0B 0B"};
     auto at = std::search(r.begin(), r.end(), entry.begin(), entry.end());
     EXPECT_NE(at, r.end());
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, MenuKey,
                          ::testing::Values(MenuKeyCase{"Key1", "1", {}},
-                                           MenuKeyCase{"AltN", std::string("\0" "1", 2), {10}}),
+                                           MenuKeyCase{"AltN",
+                                                       std::string("\0"
+                                                                   "1",
+                                                                   2),
+                                                       {10}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

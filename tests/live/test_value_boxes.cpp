@@ -12,9 +12,9 @@ using namespace live_test;
 
 struct BoxCase {
     const char* name;
-    int index;                           // data byte of the live reply
-    int left, top, right, bottom;        // part of the quadrant the value may use (bars left out)
-    unsigned fill;                       // colour of the box
+    int index;                     // data byte of the live reply
+    int left, top, right, bottom;  // part of the quadrant the value may use (bars left out)
+    unsigned fill;                 // colour of the box
 };
 
 class ValueBox : public LiveTest, public ::testing::WithParamInterface<BoxCase> {
@@ -45,8 +45,7 @@ protected:
         widest = std::max(widest, tr - tl + 1);
         EXPECT_TRUE(tl > fl && tr < fr && tt > ft && tb < fb)
             << OVI27_EDITION << ": \"" << text << "\" spans (" << tl << ", " << tt << ")-(" << tr
-            << ", " << tb << "), its box (" << fl << ", " << ft << ")-(" << fr << ", " << fb
-            << ")";
+            << ", " << tb << "), its box (" << fl << ", " << ft << ")-(" << fr << ", " << fb << ")";
     }
     int widest = 0;
 };
@@ -81,14 +80,13 @@ TEST_P(ValueBox, EveryValueFitsItsBox)
                             "_" + c.name + ".png");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, ValueBox,
-    ::testing::Values(BoxCase{"EngineSpeed", 0, 381, 240, 638, 478, LIGHTBLUE},
-                      BoxCase{"Changeover", 1, 381, 240, 638, 478, CYAN},
-                      BoxCase{"OxygenSensor", 2, 381, 1, 638, 238, LIGHTBLUE},
-                      BoxCase{"Tps", 3, 81, 240, 318, 478, LIGHTBLUE},
-                      BoxCase{"Actuator", 5, 81, 1, 318, 238, LIGHTBLUE},
-                      BoxCase{"Default", 6, 81, 1, 318, 238, GREEN}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Values, ValueBox,
+                         ::testing::Values(BoxCase{"EngineSpeed", 0, 381, 240, 638, 478, LIGHTBLUE},
+                                           BoxCase{"Changeover", 1, 381, 240, 638, 478, CYAN},
+                                           BoxCase{"OxygenSensor", 2, 381, 1, 638, 238, LIGHTBLUE},
+                                           BoxCase{"Tps", 3, 81, 240, 318, 478, LIGHTBLUE},
+                                           BoxCase{"Actuator", 5, 81, 1, 318, 238, LIGHTBLUE},
+                                           BoxCase{"Default", 6, 81, 1, 318, 238, GREEN}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

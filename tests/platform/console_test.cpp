@@ -13,9 +13,11 @@
 
 namespace {
 
-std::string row_text(int row) {  // 1-based row, trailing blanks removed
+std::string row_text(int row)
+{  // 1-based row, trailing blanks removed
     std::string s;
-    for (int c = 0; c < core::kColumns; c++) s += static_cast<char>(core::text_cells()[(row - 1) * core::kColumns + c].ch);
+    for (int c = 0; c < core::kColumns; c++)
+        s += static_cast<char>(core::text_cells()[(row - 1) * core::kColumns + c].ch);
     return s.substr(0, s.find_last_not_of(' ') + 1);
 }
 
@@ -24,7 +26,8 @@ protected:
     void SetUp() override { headless::reset(); }
 };
 
-TEST_F(Console, CprintfWritesAtTheCursorAndAdvances) {
+TEST_F(Console, CprintfWritesAtTheCursorAndAdvances)
+{
     clrscr();
     gotoxy(5, 12);
     EXPECT_EQ(cprintf("%s %d", "HW", 3), 4);
@@ -37,7 +40,8 @@ TEST_F(Console, CprintfWritesAtTheCursorAndAdvances) {
     EXPECT_EQ(core::cursor_column(), 9);
 }
 
-TEST_F(Console, NewLinesOfTheConsoleAndOfStandardOutputDiffer) {
+TEST_F(Console, NewLinesOfTheConsoleAndOfStandardOutputDiffer)
+{
     gotoxy(5, 3);
     cprintf("ab\ncd\r\nef");
     EXPECT_EQ(row_text(3), "    ab");
@@ -51,7 +55,8 @@ TEST_F(Console, NewLinesOfTheConsoleAndOfStandardOutputDiffer) {
     EXPECT_EQ(row_text(11), "next");
 }
 
-TEST_F(Console, LongTextWrapsAndTheBottomRowScrolls) {
+TEST_F(Console, LongTextWrapsAndTheBottomRowScrolls)
+{
     gotoxy(79, 25);
     cprintf("XYZ");
     EXPECT_EQ(row_text(24).substr(78), "XY");
@@ -65,7 +70,8 @@ TEST_F(Console, LongTextWrapsAndTheBottomRowScrolls) {
     EXPECT_EQ(row_text(24), "Z");
 }
 
-TEST_F(Console, ClrscrBlanksAndHomesTheCursor) {
+TEST_F(Console, ClrscrBlanksAndHomesTheCursor)
+{
     cprintf("hello");
     _setcursortype(_NOCURSOR);
     clrscr();
@@ -77,7 +83,8 @@ TEST_F(Console, ClrscrBlanksAndHomesTheCursor) {
     EXPECT_TRUE(core::cursor_visible());
 }
 
-TEST_F(Console, ConsoleWritesAreLoggedWithTheirCursor) {
+TEST_F(Console, ConsoleWritesAreLoggedWithTheirCursor)
+{
     gotoxy(5, 12);
     cprintf("GRAFIC %s", "MODE");
     gotoxy(5, 14);
@@ -101,13 +108,15 @@ TEST_F(Console, ConsoleWritesAreLoggedWithTheirCursor) {
     core::set_text_log(true);
 }
 
-TEST_F(Console, StandardOutputAlsoReachesTheProcess) {
+TEST_F(Console, StandardOutputAlsoReachesTheProcess)
+{
     testing::internal::CaptureStdout();
     dos_printf("Error: Out of Memory");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error: Out of Memory");
 }
 
-TEST_F(Console, StandardOutputIsUtf8WhileTheTextScreenKeepsCodePage437) {
+TEST_F(Console, StandardOutputIsUtf8WhileTheTextScreenKeepsCodePage437)
+{
     testing::internal::CaptureStdout();
     dos_printf("Erreur: M\202moire \030");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Erreur: M\u00e9moire \u2191");
@@ -115,7 +124,8 @@ TEST_F(Console, StandardOutputIsUtf8WhileTheTextScreenKeepsCodePage437) {
     EXPECT_EQ(core::text_cells()[9].ch, 0x82);  // row 1, column 10
 }
 
-TEST(InterruptLock, NestsAndExcludesOtherThreads) {
+TEST(InterruptLock, NestsAndExcludesOtherThreads)
+{
     EXPECT_EQ(interrupts_disabled(), 0);
     disable();
     disable();

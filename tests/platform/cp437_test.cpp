@@ -17,7 +17,8 @@ void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 
 class TypedText : public ::testing::TestWithParam<TextCase> {};
 
-TEST_P(TypedText, BecomesCodePage437) {
+TEST_P(TypedText, BecomesCodePage437)
+{
     EXPECT_EQ(cp437::from_utf8(GetParam().utf8), GetParam().cp437) << GetParam().utf8;
 }
 
@@ -58,7 +59,8 @@ const TextCase kShown[] = {
 INSTANTIATE_TEST_SUITE_P(Cp437, ShownText, ::testing::ValuesIn(kShown),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Cp437, EveryUpperHalfCharacterComesBackFromItsUtf8) {
+TEST(Cp437, EveryUpperHalfCharacterComesBackFromItsUtf8)
+{
     for (int b = 0x80; b <= 0xFF; ++b) {
         const std::string one(1, static_cast<char>(b));
         EXPECT_EQ(cp437::from_utf8(cp437::to_utf8(one)), one) << b;

@@ -16,14 +16,17 @@ namespace {
 
 class Files : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         old_ = std::filesystem::current_path();
-        dir_ = std::filesystem::path(OVI27_TEST_OUTPUT_DIR) / ("files-" + std::to_string(::getpid()));
+        dir_ =
+            std::filesystem::path(OVI27_TEST_OUTPUT_DIR) / ("files-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         std::filesystem::current_path(dir_);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         dir_end();
         std::filesystem::current_path(old_);
         std::filesystem::remove_all(dir_);
@@ -31,7 +34,8 @@ protected:
     std::filesystem::path old_, dir_;
 };
 
-TEST_F(Files, CreateOnlyIfNew) {
+TEST_F(Files, CreateOnlyIfNew)
+{
     int exists = -1;
     EXPECT_EQ(file_create_new("a.ovi", &exists), 0);
     EXPECT_EQ(exists, 0);
@@ -44,7 +48,8 @@ TEST_F(Files, CreateOnlyIfNew) {
     EXPECT_EQ(file_create_new("", &exists), 1);
 }
 
-TEST_F(Files, RemoveAndExistence) {
+TEST_F(Files, RemoveAndExistence)
+{
     FILE* f = file_open("bm.chr", "w");
     ASSERT_NE(f, nullptr);
     std::fputs("x", f);
@@ -56,7 +61,8 @@ TEST_F(Files, RemoveAndExistence) {
     EXPECT_EQ(file_open("bm.chr", "r"), nullptr);
 }
 
-TEST_F(Files, CurrentDirectory) {
+TEST_F(Files, CurrentDirectory)
+{
     char buf[4096];
     ASSERT_EQ(current_directory(buf, sizeof buf), 0);
     EXPECT_EQ(std::filesystem::path(buf), std::filesystem::current_path());
@@ -64,7 +70,8 @@ TEST_F(Files, CurrentDirectory) {
     EXPECT_EQ(current_directory(tiny, sizeof tiny), 1);
 }
 
-TEST_F(Files, SearchGivesEveryEntryDotsFirst) {
+TEST_F(Files, SearchGivesEveryEntryDotsFirst)
+{
     std::filesystem::create_directory("sub");
     FILE* f = file_open("one.ovi", "wb");
     std::fwrite("0123456789", 1, 10, f);

@@ -16,14 +16,16 @@ namespace {
 
 class Text : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         headless::reset();
         int driver = VGA, mode = VGAHI;
         initgraph(&driver, &mode, "");
         ASSERT_EQ(graphresult(), grOk);
         setcolor(WHITE);
     }
-    Box draw(int font, int size, int h, int v, int x, int y, const char* s) {
+    Box draw(int font, int size, int h, int v, int x, int y, const char* s)
+    {
         cleardevice();
         settextstyle(font, HORIZ_DIR, size);
         settextjustify(h, v);
@@ -32,7 +34,8 @@ protected:
     }
 };
 
-TEST_F(Text, BitmapTextLandsOnExactPixelsUnderEveryJustification) {
+TEST_F(Text, BitmapTextLandsOnExactPixelsUnderEveryJustification)
+{
     // Two full blocks (0xDB): the drawn box is the text box.
     for (int size : {0, 1, 2, 3}) {
         const int n = size == 0 ? 1 : size;
@@ -42,7 +45,8 @@ TEST_F(Text, BitmapTextLandsOnExactPixelsUnderEveryJustification) {
                 Box b = draw(DEFAULT_FONT, size, hj, vj, 300, 200, "\xDB\xDB");
                 const int left = hj == 0 ? 300 : hj == 1 ? 300 - w / 2 : 300 - w;
                 const int top = vj == 2 ? 200 : vj == 1 ? 200 - h / 2 : 200 - h;
-                SCOPED_TRACE("size " + std::to_string(size) + " h " + std::to_string(hj) + " v " + std::to_string(vj));
+                SCOPED_TRACE("size " + std::to_string(size) + " h " + std::to_string(hj) + " v " +
+                             std::to_string(vj));
                 EXPECT_EQ(b.left, left);
                 EXPECT_EQ(b.top, top);
                 EXPECT_EQ(b.right, left + w - 1);
@@ -53,7 +57,8 @@ TEST_F(Text, BitmapTextLandsOnExactPixelsUnderEveryJustification) {
     }
 }
 
-TEST_F(Text, BitmapFontFollowsCodePage437) {
+TEST_F(Text, BitmapFontFollowsCodePage437)
+{
     // é has its accent above the x-height where plain e is empty; the arrows mirror each other.
     Box plain = draw(DEFAULT_FONT, 1, LEFT_TEXT, TOP_TEXT, 100, 100, "e");
     Box acute = draw(DEFAULT_FONT, 1, LEFT_TEXT, TOP_TEXT, 100, 100, "\x82");
@@ -75,10 +80,13 @@ TEST_F(Text, BitmapFontFollowsCodePage437) {
     EXPECT_GT(set, 8);
     // The 8 x 16 console glyphs are there for the text screen.
     ASSERT_NE(core::glyph8x16('A'), nullptr);
-    EXPECT_NE(std::count_if(core::glyph8x16('A'), core::glyph8x16('A') + 16, [](uint8_t r) { return r != 0; }), 0);
+    EXPECT_NE(std::count_if(core::glyph8x16('A'), core::glyph8x16('A') + 16,
+                            [](uint8_t r) { return r != 0; }),
+              0);
 }
 
-TEST_F(Text, StrokedTextCentresOnItsPoint) {
+TEST_F(Text, StrokedTextCentresOnItsPoint)
+{
     for (int font : {TRIPLEX_FONT, TRIPLEX_SCR_FONT, COMPLEX_FONT})
         for (int size : {0, 2, 4}) {
             SCOPED_TRACE("font " + std::to_string(font) + " size " + std::to_string(size));
@@ -93,7 +101,8 @@ TEST_F(Text, StrokedTextCentresOnItsPoint) {
         }
 }
 
-TEST_F(Text, StrokedTextBoxCornersUnderJustification) {
+TEST_F(Text, StrokedTextBoxCornersUnderJustification)
+{
     for (int font : {TRIPLEX_FONT, COMPLEX_FONT}) {
         SCOPED_TRACE("font " + std::to_string(font));
         Box lt = draw(font, 2, LEFT_TEXT, TOP_TEXT, 100, 100, "HEH");
@@ -107,7 +116,8 @@ TEST_F(Text, StrokedTextBoxCornersUnderJustification) {
     }
 }
 
-TEST_F(Text, StrokedAccentsAndArrowsAreDrawn) {
+TEST_F(Text, StrokedAccentsAndArrowsAreDrawn)
+{
     for (int font : {TRIPLEX_FONT, TRIPLEX_SCR_FONT, COMPLEX_FONT}) {
         SCOPED_TRACE("font " + std::to_string(font));
         Box e = draw(font, 2, LEFT_TEXT, TOP_TEXT, 100, 100, "e");
@@ -124,31 +134,38 @@ TEST_F(Text, StrokedAccentsAndArrowsAreDrawn) {
 }
 
 // The widest texts the screens draw must fit where they are drawn.
-TEST_F(Text, LongestComplexCaptionCentredStaysOnTheScreen) {
-    Box b = draw(COMPLEX_FONT, 2, CENTER_TEXT, TOP_TEXT, 319, 150, "MANOMETER SENSOR/NON-VESKA MULTIVALVE SENSOR");
-    EXPECT_GT(b.left, 0);   // inside the screen's frame
+TEST_F(Text, LongestComplexCaptionCentredStaysOnTheScreen)
+{
+    Box b = draw(COMPLEX_FONT, 2, CENTER_TEXT, TOP_TEXT, 319, 150,
+                 "MANOMETER SENSOR/NON-VESKA MULTIVALVE SENSOR");
+    EXPECT_GT(b.left, 0);  // inside the screen's frame
     EXPECT_LT(b.right, 639);
 }
 
-TEST_F(Text, ThirtyFourCharacterCaptionFitsBetween20And619) {
-    for (const char* caption : {"OXIGEN SENSOR REFERENCE, AT W.O.T.", "MAXIMUM ACTUATOR OPENING AT W.O.T."}) {
+TEST_F(Text, ThirtyFourCharacterCaptionFitsBetween20And619)
+{
+    for (const char* caption :
+         {"OXIGEN SENSOR REFERENCE, AT W.O.T.", "MAXIMUM ACTUATOR OPENING AT W.O.T."}) {
         Box b = draw(COMPLEX_FONT, 2, CENTER_TEXT, TOP_TEXT, 319, 150, caption);
         EXPECT_GE(b.left, 20) << caption;
         EXPECT_LE(b.right, 619) << caption;
     }
 }
 
-TEST_F(Text, SetupLineStaysInsideItsBar) {
+TEST_F(Text, SetupLineStaysInsideItsBar)
+{
     // Line i of a setup screen is centred on y 230 + 30 i inside a bar from 222 + 30 i to 244 + 30 i.
     for (int font : {COMPLEX_FONT, TRIPLEX_SCR_FONT, TRIPLEX_FONT})
-        for (const char* s : {"Jgpqy (2.50 V) [OFF]", "SINGLE POINT /jy/", "\x82\x8a\x88\x85 Quelque"}) {
+        for (const char* s :
+             {"Jgpqy (2.50 V) [OFF]", "SINGLE POINT /jy/", "\x82\x8a\x88\x85 Quelque"}) {
             Box b = draw(font, 2, CENTER_TEXT, 1, 319, 260, s);
             EXPECT_GE(b.top, 252) << font << " " << s;
             EXPECT_LE(b.bottom, 274) << font << " " << s;
         }
 }
 
-TEST_F(Text, TriplexTitleLooksLikeATitleAndFitsItsFrames) {
+TEST_F(Text, TriplexTitleLooksLikeATitleAndFitsItsFrames)
+{
     settextstyle(TRIPLEX_FONT, HORIZ_DIR, 0);
     EXPECT_GE(textheight("H"), 20);
     EXPECT_LE(textheight("H"), 28);
@@ -171,7 +188,8 @@ TEST_F(Text, TriplexTitleLooksLikeATitleAndFitsItsFrames) {
     EXPECT_LT(q.right, 639);
 }
 
-TEST_F(Text, OuttextxyIsLoggedWithItsStyle) {
+TEST_F(Text, OuttextxyIsLoggedWithItsStyle)
+{
     setcolor(YELLOW);
     settextstyle(COMPLEX_FONT, HORIZ_DIR, 2);
     settextjustify(CENTER_TEXT, TOP_TEXT);
@@ -189,7 +207,8 @@ TEST_F(Text, OuttextxyIsLoggedWithItsStyle) {
     EXPECT_EQ(t.text, "STANDARD PARAMETERS SETTING");
 }
 
-TEST_F(Text, SampleScreenIsWrittenAsPng) {
+TEST_F(Text, SampleScreenIsWrittenAsPng)
+{
     draw_sample_screen();
     const std::string path = std::string(OVI27_TEST_OUTPUT_DIR) + "/sample_screen.png";
     ASSERT_TRUE(headless::write_png(path));
@@ -204,7 +223,8 @@ TEST_F(Text, SampleScreenIsWrittenAsPng) {
     // Every font drew something: the log has all four.
     bool fonts[16] = {};
     for (const auto& t : headless::texts()) fonts[t.font] = true;
-    EXPECT_TRUE(fonts[DEFAULT_FONT] && fonts[TRIPLEX_FONT] && fonts[TRIPLEX_SCR_FONT] && fonts[COMPLEX_FONT]);
+    EXPECT_TRUE(fonts[DEFAULT_FONT] && fonts[TRIPLEX_FONT] && fonts[TRIPLEX_SCR_FONT] &&
+                fonts[COMPLEX_FONT]);
 }
 
 }  // namespace

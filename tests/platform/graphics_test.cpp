@@ -13,7 +13,8 @@ namespace {
 
 class Raster : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         headless::reset();
         int driver = VGA, mode = VGAHI;
         initgraph(&driver, &mode, "");
@@ -21,7 +22,8 @@ protected:
     }
 
     // Pixels of colour c within the rectangle, both ends included.
-    static int count(int c, int l = 0, int t = 0, int r = 639, int b = 479) {
+    static int count(int c, int l = 0, int t = 0, int r = 639, int b = 479)
+    {
         int n = 0;
         for (int y = t; y <= b; y++)
             for (int x = l; x <= r; x++) n += getpixel(x, y) == static_cast<unsigned>(c);
@@ -29,18 +31,22 @@ protected:
     }
 };
 
-TEST_F(Raster, RectangleEdgesAreInclusive) {
+TEST_F(Raster, RectangleEdgesAreInclusive)
+{
     setcolor(YELLOW);
     rectangle(10, 20, 30, 40);
-    for (auto [x, y] : std::vector<std::pair<int, int>>{{10, 20}, {30, 20}, {10, 40}, {30, 40}, {20, 20}, {10, 30}, {30, 30}, {20, 40}})
+    for (auto [x, y] : std::vector<std::pair<int, int>>{
+             {10, 20}, {30, 20}, {10, 40}, {30, 40}, {20, 20}, {10, 30}, {30, 30}, {20, 40}})
         EXPECT_EQ(getpixel(x, y), YELLOW) << x << "," << y;
-    for (auto [x, y] : std::vector<std::pair<int, int>>{{9, 20}, {31, 20}, {20, 19}, {20, 41}, {20, 30}, {11, 21}})
+    for (auto [x, y] : std::vector<std::pair<int, int>>{
+             {9, 20}, {31, 20}, {20, 19}, {20, 41}, {20, 30}, {11, 21}})
         EXPECT_EQ(getpixel(x, y), BLACK) << x << "," << y;
     // 21 x 21 outline: 4 * 20 pixels.
     EXPECT_EQ(count(YELLOW), 80);
 }
 
-TEST_F(Raster, BarIsFilledWithTheFillColourWithoutOutline) {
+TEST_F(Raster, BarIsFilledWithTheFillColourWithoutOutline)
+{
     setcolor(YELLOW);
     setfillstyle(SOLID_FILL, CYAN);
     bar(100, 50, 110, 60);
@@ -53,9 +59,10 @@ TEST_F(Raster, BarIsFilledWithTheFillColourWithoutOutline) {
     EXPECT_EQ(count(CYAN), 11 * 11 - 6);
 }
 
-TEST_F(Raster, ShapesAreClippedToTheScreen) {
+TEST_F(Raster, ShapesAreClippedToTheScreen)
+{
     setfillstyle(SOLID_FILL, RED);
-    bar(-20, -20, 3, 1);  // 4 x 2 on screen
+    bar(-20, -20, 3, 1);      // 4 x 2 on screen
     bar(700, 100, 636, 101);  // swapped corners: 4 x 2 on screen
     EXPECT_EQ(count(RED), 16);
     setcolor(GREEN);
@@ -70,8 +77,11 @@ TEST_F(Raster, ShapesAreClippedToTheScreen) {
     EXPECT_EQ(getpixel(0, 480), 0u);
 }
 
-TEST_F(Raster, LinesInEveryDirectionJoinTheirEndsWithoutGaps) {
-    struct Case { int x1, y1, x2, y2; };
+TEST_F(Raster, LinesInEveryDirectionJoinTheirEndsWithoutGaps)
+{
+    struct Case {
+        int x1, y1, x2, y2;
+    };
     const Case cases[] = {{10, 10, 50, 10}, {50, 10, 10, 10}, {10, 10, 10, 60}, {10, 60, 10, 10},
                           {10, 10, 50, 30}, {50, 30, 10, 10}, {10, 30, 50, 10}, {10, 10, 20, 90},
                           {20, 90, 10, 10}, {0, 0, 639, 479}, {639, 0, 0, 479}, {5, 5, 5, 5}};
@@ -80,7 +90,8 @@ TEST_F(Raster, LinesInEveryDirectionJoinTheirEndsWithoutGaps) {
         setcolor(WHITE);
         line(c.x1, c.y1, c.x2, c.y2);
         const int dx = std::abs(c.x2 - c.x1), dy = std::abs(c.y2 - c.y1);
-        EXPECT_EQ(count(WHITE), std::max(dx, dy) + 1) << c.x1 << "," << c.y1 << "-" << c.x2 << "," << c.y2;
+        EXPECT_EQ(count(WHITE), std::max(dx, dy) + 1)
+            << c.x1 << "," << c.y1 << "-" << c.x2 << "," << c.y2;
         EXPECT_EQ(getpixel(c.x1, c.y1), WHITE);
         EXPECT_EQ(getpixel(c.x2, c.y2), WHITE);
         // One pixel in each row (steep) or column (shallow) of the span.
@@ -96,11 +107,12 @@ TEST_F(Raster, LinesInEveryDirectionJoinTheirEndsWithoutGaps) {
     }
 }
 
-TEST_F(Raster, FloodFillStopsAtTheBorderColourOnly) {
+TEST_F(Raster, FloodFillStopsAtTheBorderColourOnly)
+{
     setcolor(WHITE);
     rectangle(100, 100, 200, 150);
     setcolor(RED);
-    line(150, 101, 150, 149);  // not the border colour: filled over
+    line(150, 101, 150, 149);   // not the border colour: filled over
     putpixel(120, 120, GREEN);  // already the fill colour: filled through
     setfillstyle(SOLID_FILL, GREEN);
     floodfill(110, 110, WHITE);
@@ -111,7 +123,8 @@ TEST_F(Raster, FloodFillStopsAtTheBorderColourOnly) {
     EXPECT_EQ(getpixel(99, 120), BLACK);
 }
 
-TEST_F(Raster, FloodFillStopsAtTheScreenEdge) {
+TEST_F(Raster, FloodFillStopsAtTheScreenEdge)
+{
     setcolor(WHITE);
     line(0, 100, 639, 100);
     setfillstyle(SOLID_FILL, BLUE);
@@ -121,7 +134,8 @@ TEST_F(Raster, FloodFillStopsAtTheScreenEdge) {
     EXPECT_EQ(count(BLUE, 0, 101, 639, 479), 0);
 }
 
-TEST_F(Raster, FloodFillFromTheBorderColourOrOffScreenDoesNothing) {
+TEST_F(Raster, FloodFillFromTheBorderColourOrOffScreenDoesNothing)
+{
     setcolor(WHITE);
     rectangle(10, 10, 20, 20);
     setfillstyle(SOLID_FILL, BLUE);
@@ -131,7 +145,8 @@ TEST_F(Raster, FloodFillFromTheBorderColourOrOffScreenDoesNothing) {
     EXPECT_EQ(count(BLUE), 0);
 }
 
-TEST_F(Raster, ClearFillsWithColourZeroAndBackgroundOnlyChangesWhatZeroShows) {
+TEST_F(Raster, ClearFillsWithColourZeroAndBackgroundOnlyChangesWhatZeroShows)
+{
     setfillstyle(SOLID_FILL, YELLOW);
     bar(0, 0, 639, 479);
     setbkcolor(BLUE);
@@ -143,16 +158,21 @@ TEST_F(Raster, ClearFillsWithColourZeroAndBackgroundOnlyChangesWhatZeroShows) {
 }
 
 // Every pixel of the screen gets a colour from its position.
-static unsigned pattern(int x, int y) { return static_cast<unsigned>((x * 7 + y * 3 + x / 13) % 16); }
+static unsigned pattern(int x, int y)
+{
+    return static_cast<unsigned>((x * 7 + y * 3 + x / 13) % 16);
+}
 
-TEST_F(Raster, FourStripsBelowTheBottomRowRoundTripExactly) {
+TEST_F(Raster, FourStripsBelowTheBottomRowRoundTripExactly)
+{
     for (int y = 0; y < 480; y++)
         for (int x = 0; x < 640; x++) putpixel(x, y, static_cast<int>(pattern(x, y)));
     const int yincr = (getmaxy() + 1) / 4;
     const unsigned size = imagesize(0, 0, getmaxx(), yincr);
     ASSERT_EQ(size, 4u + 640u * 121u);
     std::vector<std::vector<uint8_t>> strips(4, std::vector<uint8_t>(size, 0xEE));
-    for (int k = 0; k < 4; k++) getimage(0, k * (yincr + 1), getmaxx(), k * (yincr + 1) + yincr, strips[k].data());
+    for (int k = 0; k < 4; k++)
+        getimage(0, k * (yincr + 1), getmaxx(), k * (yincr + 1) + yincr, strips[k].data());
     // Rows 480 - 483 of the last strip lie outside: stored as 0.
     for (size_t i = 4 + 640 * 117; i < size; i++) ASSERT_EQ(strips[3][i], 0) << i;
     cleardevice();
@@ -163,7 +183,8 @@ TEST_F(Raster, FourStripsBelowTheBottomRowRoundTripExactly) {
     EXPECT_EQ(wrong, 0);
 }
 
-TEST_F(Raster, PutImageIsClippedAtEveryEdge) {
+TEST_F(Raster, PutImageIsClippedAtEveryEdge)
+{
     setfillstyle(SOLID_FILL, LIGHTRED);
     bar(0, 0, 9, 9);
     std::vector<uint8_t> img(imagesize(0, 0, 9, 9));
@@ -176,7 +197,8 @@ TEST_F(Raster, PutImageIsClippedAtEveryEdge) {
     EXPECT_EQ(count(LIGHTRED, 0, 0, 4, 4), 25);
 }
 
-TEST_F(Raster, InitgraphResetsTheDrawingStateAndClosegraphLeavesGraphics) {
+TEST_F(Raster, InitgraphResetsTheDrawingStateAndClosegraphLeavesGraphics)
+{
     setcolor(RED);
     setbkcolor(GREEN);
     putpixel(5, 5, RED);
@@ -195,7 +217,8 @@ TEST_F(Raster, InitgraphResetsTheDrawingStateAndClosegraphLeavesGraphics) {
     EXPECT_EQ(getmaxy(), 479);
 }
 
-TEST(Initgraph, FailsWithoutADisplayAndTheResultIsClearedOnceRead) {
+TEST(Initgraph, FailsWithoutADisplayAndTheResultIsClearedOnceRead)
+{
     headless::reset();
     headless::set_display_available(false);
     int driver = VGA, mode = VGAHI;
@@ -205,7 +228,8 @@ TEST(Initgraph, FailsWithoutADisplayAndTheResultIsClearedOnceRead) {
     EXPECT_FALSE(core::graphics_mode());
 }
 
-TEST(Initgraph, FailsWhenAFontFileIsMissing) {
+TEST(Initgraph, FailsWhenAFontFileIsMissing)
+{
     headless::reset();
     core::set_font_directories("nonexistent-font-dir", nullptr);
     int driver = VGA, mode = VGAHI;

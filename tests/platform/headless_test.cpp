@@ -20,7 +20,8 @@ protected:
     void TearDown() override { clock_attach_device(nullptr); }
 };
 
-TEST_F(Headless, DelayAdvancesTheVirtualClockOnly) {
+TEST_F(Headless, DelayAdvancesTheVirtualClockOnly)
+{
     EXPECT_EQ(clock_us(), 0u);
     delay(1);
     EXPECT_EQ(clock_us(), 1000u);
@@ -30,7 +31,8 @@ TEST_F(Headless, DelayAdvancesTheVirtualClockOnly) {
     EXPECT_EQ(headless::now_us(), 102000u);
 }
 
-TEST_F(Headless, CalendarCountsWholeSecondsFromItsOrigin) {
+TEST_F(Headless, CalendarCountsWholeSecondsFromItsOrigin)
+{
     headless::set_calendar_origin(1000);
     EXPECT_EQ(clock_seconds(), 1000);
     delay(999);
@@ -41,7 +43,8 @@ TEST_F(Headless, CalendarCountsWholeSecondsFromItsOrigin) {
     EXPECT_EQ(clock_seconds(), 1003);
 }
 
-TEST_F(Headless, KeysComeInOrderAndGetchWaitsForTheirTime) {
+TEST_F(Headless, KeysComeInOrderAndGetchWaitsForTheirTime)
+{
     headless::key('1');
     headless::extended(KEY_PGDN, 500);
     headless::keys("ab", 2000);
@@ -58,7 +61,8 @@ TEST_F(Headless, KeysComeInOrderAndGetchWaitsForTheirTime) {
     EXPECT_THROW(getch(), headless::ScenarioEnd);
 }
 
-TEST_F(Headless, KbhitSeesAKeyOnlyOnceItIsDue) {
+TEST_F(Headless, KbhitSeesAKeyOnlyOnceItIsDue)
+{
     EXPECT_EQ(kbhit(), 0);
     headless::key(27, 100);
     EXPECT_EQ(kbhit(), 0);
@@ -71,7 +75,8 @@ TEST_F(Headless, KbhitSeesAKeyOnlyOnceItIsDue) {
     EXPECT_EQ(kbhit(), 0);
 }
 
-TEST_F(Headless, AKeyDueInThePastIsReadAtOnce) {
+TEST_F(Headless, AKeyDueInThePastIsReadAtOnce)
+{
     delay(300);
     headless::key('x', 100);
     EXPECT_NE(kbhit(), 0);
@@ -79,7 +84,8 @@ TEST_F(Headless, AKeyDueInThePastIsReadAtOnce) {
     EXPECT_EQ(clock_ms(), 300u);
 }
 
-TEST_F(Headless, CheckpointsRunJustBeforeTheirKeyAtItsTime) {
+TEST_F(Headless, CheckpointsRunJustBeforeTheirKeyAtItsTime)
+{
     std::vector<std::string> seen;
     headless::key('a');
     headless::checkpoint([&] { seen.push_back("c1@" + std::to_string(clock_ms())); });
@@ -101,7 +107,8 @@ struct Recorder : ClockDevice {
     std::vector<uint64_t> ran;  // clock time at which each ran
     size_t next = 0;
     uint64_t next_event_us() override { return next < due.size() ? due[next] : UINT64_MAX; }
-    void run_until(uint64_t now) override {
+    void run_until(uint64_t now) override
+    {
         while (next < due.size() && due[next] <= now) {
             ran.push_back(clock_us());
             next++;
@@ -109,7 +116,8 @@ struct Recorder : ClockDevice {
     }
 };
 
-TEST_F(Headless, DeviceEventsRunInOrderAtTheirExactTimes) {
+TEST_F(Headless, DeviceEventsRunInOrderAtTheirExactTimes)
+{
     Recorder dev;
     dev.due = {10, 2083, 2083, 4166, 999000, 1000000, 5000000};
     clock_attach_device(&dev);
@@ -123,7 +131,8 @@ TEST_F(Headless, DeviceEventsRunInOrderAtTheirExactTimes) {
     EXPECT_EQ(clock_ms(), 6000u);
 }
 
-TEST_F(Headless, CpuIdleStopsAtTheNextEventWithinAMillisecond) {
+TEST_F(Headless, CpuIdleStopsAtTheNextEventWithinAMillisecond)
+{
     Recorder dev;
     dev.due = {250, 1900};
     clock_attach_device(&dev);
@@ -136,7 +145,8 @@ TEST_F(Headless, CpuIdleStopsAtTheNextEventWithinAMillisecond) {
     EXPECT_EQ(dev.ran, (std::vector<uint64_t>{250, 1900}));
 }
 
-TEST_F(Headless, DeviceStaysAttachedAcrossReset) {
+TEST_F(Headless, DeviceStaysAttachedAcrossReset)
+{
     Recorder dev;
     dev.due = {500};
     clock_attach_device(&dev);
@@ -145,7 +155,8 @@ TEST_F(Headless, DeviceStaysAttachedAcrossReset) {
     EXPECT_EQ(dev.ran, (std::vector<uint64_t>{500}));
 }
 
-TEST_F(Headless, TonesAreLoggedWithVirtualTimes) {
+TEST_F(Headless, TonesAreLoggedWithVirtualTimes)
+{
     delay(10);
     sound(398);
     delay(50);
@@ -168,12 +179,14 @@ TEST_F(Headless, TonesAreLoggedWithVirtualTimes) {
 
 int quit_calls = 0;
 struct Quit {};
-void quit_hook() {
+void quit_hook()
+{
     quit_calls++;
     throw Quit{};
 }
 
-TEST_F(Headless, QuitRequestRunsTheHookAtTheNextKeyRead) {
+TEST_F(Headless, QuitRequestRunsTheHookAtTheNextKeyRead)
+{
     quit_calls = 0;
     platform_init(quit_hook);
     headless::key('1');
@@ -197,7 +210,8 @@ TEST_F(Headless, QuitRequestRunsTheHookAtTheNextKeyRead) {
     platform_init(nullptr);
 }
 
-TEST_F(Headless, ResetPutsEverythingBack) {
+TEST_F(Headless, ResetPutsEverythingBack)
+{
     headless::key('a', 10);
     headless::checkpoint([] {});
     delay(20);
@@ -217,13 +231,16 @@ TEST_F(Headless, ResetPutsEverythingBack) {
 
 // A key source is asked before every key read, may answer with a key (or a key due later) after
 // seeing the time, ends the scenario by queueing none, and goes with reset().
-TEST_F(Headless, KeySourceIsAskedBeforeEachKeyRead) {
+TEST_F(Headless, KeySourceIsAskedBeforeEachKeyRead)
+{
     std::vector<uint64_t> asked;
     headless::key_source([&] {
         asked.push_back(clock_ms());
         if (headless::keys_left()) return;  // one still waiting: nothing added
-        if (asked.size() == 1) headless::key('a');
-        else if (asked.size() == 2) headless::key('b', clock_ms() + 50);
+        if (asked.size() == 1)
+            headless::key('a');
+        else if (asked.size() == 2)
+            headless::key('b', clock_ms() + 50);
     });
     EXPECT_EQ(getch(), 'a');
     EXPECT_EQ(kbhit(), 0);  // kbhit never asks the source
@@ -240,7 +257,8 @@ TEST_F(Headless, KeySourceIsAskedBeforeEachKeyRead) {
     EXPECT_THROW(getch(), headless::ScenarioEnd);
 }
 
-TEST_F(Headless, TextScreenIsWrittenAsPng) {
+TEST_F(Headless, TextScreenIsWrittenAsPng)
+{
     gotoxy(20, 12);
     cprintf("CONNECTING TO CONTROL UNIT, WAIT PLEASE ....");
     const std::string path = std::string(OVI27_TEST_OUTPUT_DIR) + "/text_screen.png";

@@ -11,7 +11,8 @@ struct Box {
     bool empty() const { return right < 0; }
 };
 
-inline Box lit_box() {
+inline Box lit_box()
+{
     Box b;
     for (int y = 0; y <= getmaxy(); y++)
         for (int x = 0; x <= getmaxx(); x++)

@@ -5,13 +5,15 @@
 #include "platform/graphics.h"
 
 // A small cross marking the point a text is justified on.
-static void mark(int x, int y) {
+static void mark(int x, int y)
+{
     setcolor(LIGHTRED);
     line(x - 3, y, x + 3, y);
     line(x, y - 3, x, y + 3);
 }
 
-void draw_sample_screen(void) {
+void draw_sample_screen(void)
+{
     const int maxx = getmaxx();
     const int maxy = getmaxy();
 

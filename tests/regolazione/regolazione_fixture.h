@@ -29,9 +29,9 @@ inline std::string Frame(std::vector<uint8_t> b)
 }
 inline std::string On() { return Frame({0x0C, 1}); }
 inline std::string Off() { return Frame({0x0C, 0}); }
-inline std::string P(uint8_t n, uint8_t v) { return Frame({8, n, v}); }   // Par n := v
-inline std::string C(uint8_t n, uint8_t v) { return Frame({5, n, v}); }   // Cfg n := v
-inline std::string LeggiP(uint8_t n) { return Frame({7, n}); }            // read Par n
+inline std::string P(uint8_t n, uint8_t v) { return Frame({8, n, v}); }  // Par n := v
+inline std::string C(uint8_t n, uint8_t v) { return Frame({5, n, v}); }  // Cfg n := v
+inline std::string LeggiP(uint8_t n) { return Frame({7, n}); }           // read Par n
 
 // Keys.
 inline std::string Giu(int n)
@@ -84,10 +84,7 @@ struct Caso {
     uint8_t isteresi = 10;
 };
 inline void PrintTo(const Caso& c, std::ostream* os) { *os << c.name; }
-inline std::string NomeCaso(const ::testing::TestParamInfo<Caso>& info)
-{
-    return info.param.name;
-}
+inline std::string NomeCaso(const ::testing::TestParamInfo<Caso>& info) { return info.param.name; }
 
 class Regolazione : public scenario::UnitOnPort {
 protected:

@@ -34,20 +34,25 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"TpsType1", {Par(193, 200)}, Giu(2) + E + "4.5" + E, {C(8, 25)}, "4.5 V", 1},
         Caso{"TpsType3", {Par(193, 200)}, Giu(2) + E + "4.5" + E, {C(8, 25)}, "4.5 V", 3},
         Caso{"TpsType4", {Par(193, 200)}, Giu(2) + E + "4.5" + E, {C(8, 210)}, "4.5 V", 4, 0, 20},
-        Caso{"TpsType4BelowHysteresisIs0", {Par(193, 200)}, Giu(2) + E + "0.2" + E, {C(8, 0)},
-             "0.2 V", 4, 0, 20},
+        Caso{"TpsType4BelowHysteresisIs0",
+             {Par(193, 200)},
+             Giu(2) + E + "0.2" + E,
+             {C(8, 0)},
+             "0.2 V",
+             4,
+             0,
+             20},
         // Rpm reference under the ignition type.
         Caso{"Rpm0Is255", {}, Giu(3) + E + "0" + E, {P(213, 255)}, "0 RPM"},
         Caso{"Rpm4000Is29", {}, Giu(3) + E + "4000" + E, {P(213, 29)}, "4000 RPM"},
         Caso{"Rpm6000Is19", {}, Giu(3) + E + "6000" + E, {P(213, 19)}, "6200 RPM"},
-        Caso{"Rpm4000With8Cylinders", {}, Giu(3) + E + "4000" + E, {P(213, 14)}, "4200 RPM", 0,
-             3},
+        Caso{"Rpm4000With8Cylinders", {}, Giu(3) + E + "4000" + E, {P(213, 14)}, "4200 RPM", 0, 3},
         // Open-loop actuator position: 20 to 240, OFF 0.
         Caso{"OpenLoop10Is20", {Cfg(6, 0)}, Giu(4) + E + "10" + E, {C(6, 20)}, "20"},
         Caso{"OpenLoop250Is240", {Cfg(6, 0)}, Giu(4) + E + "250" + E, {C(6, 240)}, "240"},
         Caso{"OpenLoopEnterSwitchesOff", {Cfg(6, 50)}, Giu(4) + E, {C(6, 0)}, "OFF"},
-        Caso{"OpenLoopEscWhileOffWritesOffAgain", {Cfg(6, 0)}, Giu(4) + E + kEsc, {C(6, 0)},
-             "OFF"}),
+        Caso{
+            "OpenLoopEscWhileOffWritesOffAgain", {Cfg(6, 0)}, Giu(4) + E + kEsc, {C(6, 0)}, "OFF"}),
     NomeCaso);
 
 }  // namespace

@@ -17,7 +17,8 @@ struct KeyCase {
     std::vector<uint8_t> bytes;  // empty: left to text input / nothing
 };
 
-std::vector<uint8_t> translate(SDL_Keycode sym, uint16_t mod) {
+std::vector<uint8_t> translate(SDL_Keycode sym, uint16_t mod)
+{
     uint8_t out[2] = {0xEE, 0xEE};
     const int n = sdlkeys::translate_key(sym, mod, out);
     return std::vector<uint8_t>(out, out + n);
@@ -25,7 +26,8 @@ std::vector<uint8_t> translate(SDL_Keycode sym, uint16_t mod) {
 
 class KeyTable : public ::testing::TestWithParam<KeyCase> {};
 
-TEST_P(KeyTable, GivesThePcKeyboardBytes) {
+TEST_P(KeyTable, GivesThePcKeyboardBytes)
+{
     const KeyCase& c = GetParam();
     EXPECT_EQ(translate(c.sym, c.mod), c.bytes) << c.name;
 }
@@ -86,7 +88,8 @@ const KeyCase kKeys[] = {
 INSTANTIATE_TEST_SUITE_P(Keys, KeyTable, ::testing::ValuesIn(kKeys),
                          [](const auto& info) { return CaseName(info.param.name); });
 
-TEST(Fullscreen, OnlyAltEnterTogglesIt) {
+TEST(Fullscreen, OnlyAltEnterTogglesIt)
+{
     EXPECT_TRUE(sdlkeys::is_fullscreen_toggle(SDLK_RETURN, KMOD_LALT));
     EXPECT_TRUE(sdlkeys::is_fullscreen_toggle(SDLK_KP_ENTER, KMOD_RALT));
     EXPECT_FALSE(sdlkeys::is_fullscreen_toggle(SDLK_RETURN, KMOD_NONE));
@@ -104,7 +107,8 @@ struct TermCase {
 
 class Terminal : public ::testing::TestWithParam<TermCase> {};
 
-TEST_P(Terminal, SequencesBecomeKeys) {
+TEST_P(Terminal, SequencesBecomeKeys)
+{
     const TermCase& c = GetParam();
     std::string keys;
     EXPECT_EQ(sdlkeys::terminal_to_keys(c.in, c.at_end, keys), c.used) << c.name;
@@ -118,8 +122,8 @@ const TermCase kTerms[] = {
     {"Home End (xterm)", "\x1b[H\x1b[F", false, "\0\x47\0\x4f"s, 6},
     {"Home End PgUp PgDn Ins Del", "\x1b[1~\x1b[4~\x1b[5~\x1b[6~\x1b[2~\x1b[3~", false,
      "\0\x47\0\x4f\0\x49\0\x51\0\x52\0\x53"s, 24},
-    {"F1 (SS3) F5 F10 F12", "\x1bOP\x1b[15~\x1b[21~\x1b[24~", false,
-     "\0\x3b\0\x3f\0\x44\0\x86"s, 18},
+    {"F1 (SS3) F5 F10 F12", "\x1bOP\x1b[15~\x1b[21~\x1b[24~", false, "\0\x3b\0\x3f\0\x44\0\x86"s,
+     18},
     {"Linux console F1", "\x1b[[A", false, "\0\x3b"s, 4},
     {"Ctrl+Up ignores the modifier", "\x1b[1;5A", false, "\0\x48"s, 6},
     {"Alt+n", "\x1bn", false, "\0\x31"s, 2},

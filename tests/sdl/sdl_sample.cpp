@@ -10,12 +10,14 @@
 #include "platform/lifecycle.h"
 #include "tests/platform/sample_screen.h"
 
-static void mark(const char* what) {
+static void mark(const char* what)
+{
     std::fprintf(stderr, "%s\n", what);
     std::fflush(stderr);
 }
 
-int main() {
+int main()
+{
     platform_init(nullptr);
 
     clrscr();

@@ -18,7 +18,8 @@ namespace {
 
 constexpr int kDeadlineMs = 15000;  // generous: the machine may be busy
 
-void exec_sample() {
+void exec_sample()
+{
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     setenv("SDL_VIDEODRIVER", "x11", 1);  // no DISPLAY: no window, whatever else the machine has
@@ -28,13 +29,17 @@ void exec_sample() {
 }
 
 // Reads fd into out until it contains `what` or the deadline passes; false on timeout or EOF.
-bool read_until(int fd, std::string& out, const std::string& what) {
+bool read_until(int fd, std::string& out, const std::string& what)
+{
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDeadlineMs);
     while (out.find(what) == std::string::npos) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            end - std::chrono::steady_clock::now()).count();
+                              end - std::chrono::steady_clock::now())
+                              .count();
         if (left <= 0) return false;
-        struct pollfd p{fd, POLLIN, 0};
+        struct pollfd p {
+            fd, POLLIN, 0
+        };
         if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
         char buf[512];
         const ssize_t n = read(fd, buf, sizeof buf);
@@ -44,7 +49,8 @@ bool read_until(int fd, std::string& out, const std::string& what) {
     return true;
 }
 
-int wait_status(pid_t pid) {
+int wait_status(pid_t pid)
+{
     int status = 0;
     if (waitpid(pid, &status, 0) != pid) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
@@ -55,25 +61,29 @@ struct Pty {
     pid_t pid = -1;
     std::string out;
 
-    Pty() {
+    Pty()
+    {
         pid = forkpty(&fd, nullptr, nullptr, nullptr);
         if (pid == 0) exec_sample();
     }
-    ~Pty() {
+    ~Pty()
+    {
         if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
         }
         if (fd >= 0) close(fd);
     }
-    tcflag_t lflag() const {
-        struct termios t{};
+    tcflag_t lflag() const
+    {
+        struct termios t {};
         tcgetattr(fd, &t);
         return t.c_lflag;
     }
 };
 
-TEST(TerminalFallback, ConsoleTextAndKeysGoThroughTheTerminal) {
+TEST(TerminalFallback, ConsoleTextAndKeysGoThroughTheTerminal)
+{
     Pty p;
     ASSERT_GT(p.pid, 0);
     // At the first key read the terminal gives keys one by one, unechoed.
@@ -81,7 +91,8 @@ TEST(TerminalFallback, ConsoleTextAndKeysGoThroughTheTerminal) {
     ASSERT_TRUE(read_until(p.fd, p.out, "keys:")) << p.out;
     EXPECT_EQ(p.lflag() & (ICANON | ECHO), 0u);
     // cprintf text is echoed, in UTF-8, since no window shows it.
-    EXPECT_NE(p.out.find("CONNECTING TO CONTROL UNIT, WAIT PLEASE ...."), std::string::npos) << p.out;
+    EXPECT_NE(p.out.find("CONNECTING TO CONTROL UNIT, WAIT PLEASE ...."), std::string::npos)
+        << p.out;
 
     // Down, è, Alt+n (Esc n), F1, then Esc on its own.
     const std::string typed = "\x1b[B\xC3\xA8\x1bn\x1bOP";
@@ -96,14 +107,15 @@ TEST(TerminalFallback, ConsoleTextAndKeysGoThroughTheTerminal) {
     EXPECT_NE(p.lflag() & ICANON, 0u) << "terminal mode not restored";
 }
 
-TEST(TerminalFallback, EachMessageOnItsOwnLineAndALineFeedAtTheEnd) {
+TEST(TerminalFallback, EachMessageOnItsOwnLineAndALineFeedAtTheEnd)
+{
     int out[2];
     ASSERT_EQ(pipe(out), 0);
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         const int null = open("/dev/null", O_RDWR);
-        dup2(null, STDIN_FILENO);   // ended input: one Enter, then the program quits
+        dup2(null, STDIN_FILENO);  // ended input: one Enter, then the program quits
         dup2(null, STDERR_FILENO);
         dup2(out[1], STDOUT_FILENO);
         close(out[0]);
@@ -129,7 +141,8 @@ struct SignalCase {
 
 class SignalExit : public ::testing::TestWithParam<SignalCase> {};
 
-TEST_P(SignalExit, EndsAtTheNextWaitAndRestoresTheTerminal) {
+TEST_P(SignalExit, EndsAtTheNextWaitAndRestoresTheTerminal)
+{
     Pty p;
     ASSERT_GT(p.pid, 0);
     ASSERT_TRUE(read_until(p.fd, p.out, "keys:")) << p.out;
@@ -151,7 +164,8 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalExit,
                              }
                          });
 
-TEST(TerminalFallback, EndedInputAnswersOneKeyThenQuits) {
+TEST(TerminalFallback, EndedInputAnswersOneKeyThenQuits)
+{
     int err[2];
     ASSERT_EQ(pipe(err), 0);
     const pid_t pid = fork();

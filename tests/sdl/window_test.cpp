@@ -31,7 +31,8 @@ const bool kEnvironment = [] {
     return true;
 }();
 
-void push_key(SDL_Keycode sym, uint16_t mod) {
+void push_key(SDL_Keycode sym, uint16_t mod)
+{
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
     e.key.state = SDL_PRESSED;
@@ -40,14 +41,16 @@ void push_key(SDL_Keycode sym, uint16_t mod) {
     ASSERT_EQ(SDL_PushEvent(&e), 1);
 }
 
-void push_key_up(SDL_Keycode sym) {
+void push_key_up(SDL_Keycode sym)
+{
     SDL_Event e{};
     e.type = SDL_KEYUP;
     e.key.keysym.sym = sym;
     ASSERT_EQ(SDL_PushEvent(&e), 1);
 }
 
-void push_text(const char* utf8) {
+void push_text(const char* utf8)
+{
     SDL_Event e{};
     e.type = SDL_TEXTINPUT;
     std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
@@ -55,7 +58,8 @@ void push_text(const char* utf8) {
 }
 
 // Every key byte the pushed events gave (they are all queued already: nothing to wait for).
-std::vector<int> read_keys() {
+std::vector<int> read_keys()
+{
     std::vector<int> got;
     while (kbhit()) got.push_back(getch());
     return got;
@@ -63,14 +67,16 @@ std::vector<int> read_keys() {
 
 class Window : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(kEnvironment);
         ASSERT_TRUE(sdlwin::ensure_window()) << SDL_GetError();
         while (kbhit()) getch();  // nothing left from an earlier test
     }
 };
 
-TEST_F(Window, KeyEventsBecomePcKeyBytes) {
+TEST_F(Window, KeyEventsBecomePcKeyBytes)
+{
     push_key(SDLK_UP, KMOD_NUM);
     // Alt+N may come with a text copy of the letter: only 0, 49 reaches the program.
     push_key(SDLK_n, KMOD_LALT);
@@ -93,7 +99,8 @@ TEST_F(Window, KeyEventsBecomePcKeyBytes) {
     EXPECT_EQ(quit_requested(), 0);
 }
 
-TEST_F(Window, KbhitSeesAKeyWithoutTakingIt) {
+TEST_F(Window, KbhitSeesAKeyWithoutTakingIt)
+{
     EXPECT_EQ(kbhit(), 0);
     push_key(SDLK_DELETE, KMOD_NONE);
     EXPECT_NE(kbhit(), 0);
@@ -101,9 +108,7 @@ TEST_F(Window, KbhitSeesAKeyWithoutTakingIt) {
     EXPECT_EQ(read_keys(), (std::vector<int>{0, 83}));
 }
 
-TEST_F(Window, PresentingWorks) {
-    EXPECT_EQ(sdlwin::present_now(), 0);
-}
+TEST_F(Window, PresentingWorks) { EXPECT_EQ(sdlwin::present_now(), 0); }
 
 // A PNG file as 0xRRGGBB pixels; empty when it cannot be read.
 struct Png {
@@ -112,7 +117,8 @@ struct Png {
     std::vector<uint32_t> rgb;
 };
 
-Png read_png(const std::string& path) {
+Png read_png(const std::string& path)
+{
     Png out;
     png_image img{};
     img.version = PNG_IMAGE_VERSION;
@@ -130,7 +136,8 @@ Png read_png(const std::string& path) {
 }
 
 // The window's picture as compose_frame makes it, without alpha.
-std::vector<uint32_t> screen_picture() {
+std::vector<uint32_t> screen_picture()
+{
     std::vector<uint32_t> px(640 * 480);
     sdlwin::compose_frame(px.data(), 640, false);
     for (auto& p : px) p &= 0xFFFFFF;
@@ -141,7 +148,8 @@ std::vector<uint32_t> screen_picture() {
 class InScratchDir : public Window {
 protected:
     std::filesystem::path dir, back;
-    void SetUp() override {
+    void SetUp() override
+    {
         Window::SetUp();
         back = std::filesystem::current_path();
         dir = std::filesystem::path(OVI27_TEST_OUTPUT_DIR) / "sdl-window" /
@@ -151,7 +159,8 @@ protected:
         std::filesystem::current_path(dir);
     }
     void TearDown() override { std::filesystem::current_path(back); }
-    std::vector<std::string> pictures() const {
+    std::vector<std::string> pictures() const
+    {
         std::vector<std::string> names;
         for (const auto& e : std::filesystem::directory_iterator(dir))
             names.push_back(e.path().filename().string());
@@ -160,7 +169,8 @@ protected:
     }
 };
 
-TEST_F(InScratchDir, PrintScreenSavesThePictureAndGivesNoKey) {
+TEST_F(InScratchDir, PrintScreenSavesThePictureAndGivesNoKey)
+{
     _setcursortype(_NOCURSOR);
     clrscr();
     gotoxy(3, 5);
@@ -170,7 +180,8 @@ TEST_F(InScratchDir, PrintScreenSavesThePictureAndGivesNoKey) {
     push_key(SDLK_a, KMOD_NONE);
     push_text("a");
     push_key_up(SDLK_a);
-    EXPECT_EQ(read_keys(), (std::vector<int>{'a'}));  // Print Screen gave nothing, the next key came
+    EXPECT_EQ(read_keys(),
+              (std::vector<int>{'a'}));  // Print Screen gave nothing, the next key came
 
     const auto names = pictures();
     ASSERT_EQ(names.size(), 1u);
@@ -187,7 +198,8 @@ TEST_F(InScratchDir, PrintScreenSavesThePictureAndGivesNoKey) {
     _setcursortype(_NORMALCURSOR);
 }
 
-TEST_F(InScratchDir, APictureNeverReplacesAnEarlierOne) {
+TEST_F(InScratchDir, APictureNeverReplacesAnEarlierOne)
+{
     const std::string first = sdlwin::save_screenshot(false);
     const std::string second = sdlwin::save_screenshot(false);
     ASSERT_FALSE(first.empty());
@@ -196,7 +208,8 @@ TEST_F(InScratchDir, APictureNeverReplacesAnEarlierOne) {
     EXPECT_EQ(pictures().size(), 2u);
 }
 
-TEST(ScreenshotName, IsTheLocalDateAndTime) {
+TEST(ScreenshotName, IsTheLocalDateAndTime)
+{
     setenv("TZ", "UTC", 1);
     tzset();
     EXPECT_EQ(sdlwin::screenshot_name(1781358245), "ovi27-20260613-134405.png");
@@ -224,7 +237,8 @@ const ScaleCase kScales[] = {
 
 class OpeningScale : public ::testing::TestWithParam<ScaleCase> {};
 
-TEST_P(OpeningScale, LargestWholeMultipleThatFits) {
+TEST_P(OpeningScale, LargestWholeMultipleThatFits)
+{
     const ScaleCase& c = GetParam();
     EXPECT_EQ(sdlwin::opening_scale(c.usable_w, c.usable_h), c.scale);
 }
@@ -237,9 +251,12 @@ struct StepDevice : ClockDevice {
     uint64_t next, step;
     int left;
     std::vector<uint64_t> due, ran_at;
-    StepDevice(uint64_t first, uint64_t step_us, int count) : next(first), step(step_us), left(count) {}
+    StepDevice(uint64_t first, uint64_t step_us, int count)
+        : next(first), step(step_us), left(count)
+    {}
     uint64_t next_event_us() override { return left > 0 ? next : UINT64_MAX; }
-    void run_until(uint64_t now_us) override {
+    void run_until(uint64_t now_us) override
+    {
         while (left > 0 && next <= now_us) {
             due.push_back(next);
             ran_at.push_back(now_us);
@@ -249,7 +266,8 @@ struct StepDevice : ClockDevice {
     }
 };
 
-TEST(Clock, DelayRunsTheDeviceEventsDueWhileItWaits) {
+TEST(Clock, DelayRunsTheDeviceEventsDueWhileItWaits)
+{
     const uint64_t start = clock_us();
     StepDevice dev(start + 500, 700, 20);  // the last one due at start + 13.8 ms
     clock_attach_device(&dev);
@@ -261,7 +279,8 @@ TEST(Clock, DelayRunsTheDeviceEventsDueWhileItWaits) {
     for (size_t i = 0; i < dev.due.size(); ++i) EXPECT_GE(dev.ran_at[i], dev.due[i]) << i;
 }
 
-TEST(Clock, CpuIdleRunsAnEventThatFallsDue) {
+TEST(Clock, CpuIdleRunsAnEventThatFallsDue)
+{
     StepDevice dev(clock_us() + 300, 1000, 1);
     clock_attach_device(&dev);
     for (int i = 0; i < 100 && dev.due.empty(); ++i) cpu_idle();
@@ -269,14 +288,16 @@ TEST(Clock, CpuIdleRunsAnEventThatFallsDue) {
     EXPECT_EQ(dev.due.size(), 1u);
 }
 
-TEST(Clock, CountsAgree) {
+TEST(Clock, CountsAgree)
+{
     const uint64_t us = clock_us();
     const uint32_t ms = clock_ms();
     EXPECT_LE(us / 1000, ms);
     EXPECT_NEAR(clock_seconds(), static_cast<int32_t>(time(nullptr)), 1);
 }
 
-void close_then_read() {
+void close_then_read()
+{
     platform_init([] { std::exit(42); });  // the program's shutdown
     if (!sdlwin::ensure_window()) std::exit(2);
     SDL_Event e{};
@@ -289,7 +310,8 @@ void close_then_read() {
     std::exit(5);
 }
 
-TEST(WindowDeathTest, ClosingTheWindowRunsTheQuitHookAtTheNextKeyRead) {
+TEST(WindowDeathTest, ClosingTheWindowRunsTheQuitHookAtTheNextKeyRead)
+{
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(close_then_read(), ::testing::ExitedWithCode(42), "");
 }

@@ -205,9 +205,9 @@ TEST_P(InitBufFallita, ReturnsOneAndLeavesTheDriverEmpty)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, InitBufFallita,
-                         ::testing::Values(CasoMemoria{0, 25, 25},   // transmit buffer refused
-                                           CasoMemoria{1, 25, 25},   // receive buffer refused
-                                           CasoMemoria{-1, 0, 25},   // no capacity asked
+                         ::testing::Values(CasoMemoria{0, 25, 25},  // transmit buffer refused
+                                           CasoMemoria{1, 25, 25},  // receive buffer refused
+                                           CasoMemoria{-1, 0, 25},  // no capacity asked
                                            CasoMemoria{-1, 25, -3}),
                          [](const auto& info) {
                              const CasoMemoria& c = info.param;
@@ -259,8 +259,8 @@ INSTANTIATE_TEST_SUITE_P(Table, CheckSumTest,
                          [](const auto& info) {
                              char s[8];
                              snprintf(s, sizeof s, "%02X", info.param.somma);
-                             return std::to_string(info.param.byte.size()) + "_bytes_sum_" +
-                                    s + "_" + std::to_string(info.index);
+                             return std::to_string(info.param.byte.size()) + "_bytes_sum_" + s +
+                                    "_" + std::to_string(info.index);
                          });
 
 TEST_F(Seriale, RefusedByteLeavesTheChecksum)
@@ -597,7 +597,7 @@ TEST_F(Seriale, UnitOnTheSecondPortBehindASilentFirstPort)
 struct CasoRisposta {
     std::vector<std::vector<uint8_t>> risposte;  // scripted answers to the first probes
     uint8_t risultato;
-    int probe;                                   // probes the unit received
+    int probe;  // probes the unit received
 };
 
 class RispostaProbe : public Seriale, public ::testing::WithParamInterface<CasoRisposta> {};
@@ -612,12 +612,12 @@ TEST_P(RispostaProbe, OnlyAnAnswer82Counts)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RispostaProbe,
-    ::testing::Values(
-        CasoRisposta{{{0x83}}, 0, 2},                            // found on the second pass
-        CasoRisposta{{{0x7C}}, 0, 2},                            // busy is not an answer either
-        CasoRisposta{{{0x00}, {0xFF}, {0x12}}, 0, 4},            // found on the fourth pass
-        CasoRisposta{{{0x83}, {0x83}, {0x83}, {0x83}}, 1, 4},    // four wrong answers: no unit
-        CasoRisposta{{{0x82, 0x00}}, 0, 1}),                     // only the first byte matters
+    ::testing::Values(CasoRisposta{{{0x83}}, 0, 2},                  // found on the second pass
+                      CasoRisposta{{{0x7C}}, 0, 2},                  // busy is not an answer either
+                      CasoRisposta{{{0x00}, {0xFF}, {0x12}}, 0, 4},  // found on the fourth pass
+                      CasoRisposta{
+                          {{0x83}, {0x83}, {0x83}, {0x83}}, 1, 4},  // four wrong answers: no unit
+                      CasoRisposta{{{0x82, 0x00}}, 0, 1}),          // only the first byte matters
     [](const auto& info) {
         const CasoRisposta& c = info.param;
         char s[4];

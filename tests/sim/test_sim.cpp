@@ -114,7 +114,8 @@ TEST(SimUnit, FrozenLiveDataIsExact)
 {
     Banco b;
     b.unit.freeze_live({255, 65, 41, 26, 0, 100, 100});
-    EXPECT_EQ(b.ask({0x0B, 0x0B}), (Bytes{0x82, 255, 65, 41, 26, 0, 100, 100, s8(0x82 + 255 + 65 + 41 + 26 + 200)}));
+    EXPECT_EQ(b.ask({0x0B, 0x0B}),
+              (Bytes{0x82, 255, 65, 41, 26, 0, 100, 100, s8(0x82 + 255 + 65 + 41 + 26 + 200)}));
     b.unit.unfreeze_live();
     b.t = 13'000'000;  // in the middle of a rev: the engine is back
     EXPECT_NE(b.ask({0x0B, 0x0B})[1], 255);
@@ -207,23 +208,35 @@ TEST(SimUnit, WritingZeroToConfiguration7RestoresTheStandardParameters)
 TEST(SimUnit, StandardParametersAreWithinTheScreensRanges)
 {
     // Step times, enriching steps, limits and offsets as the setup screens bring them.
-    EXPECT_GE(P[174], 40); EXPECT_LE(P[174], 120);
-    EXPECT_GE(P[175], 40); EXPECT_LE(P[175], 120);
-    EXPECT_GE(P[177], 20); EXPECT_LE(P[177], 120);
-    EXPECT_GE(P[178], 20); EXPECT_LE(P[178], 120);
+    EXPECT_GE(P[174], 40);
+    EXPECT_LE(P[174], 120);
+    EXPECT_GE(P[175], 40);
+    EXPECT_LE(P[175], 120);
+    EXPECT_GE(P[177], 20);
+    EXPECT_LE(P[177], 120);
+    EXPECT_GE(P[178], 20);
+    EXPECT_LE(P[178], 120);
     EXPECT_LE(P[211], 10);
     EXPECT_LE(P[217], 10);
-    EXPECT_GE(P[195], 26); EXPECT_GE(P[196], 26); EXPECT_GE(P[198], 26);
+    EXPECT_GE(P[195], 26);
+    EXPECT_GE(P[196], 26);
+    EXPECT_GE(P[198], 26);
     EXPECT_LE(P[190], 25);
     EXPECT_LE(P[189], 128);
-    EXPECT_GE(P[202], 20); EXPECT_LE(P[202], 240);
-    EXPECT_GE(C[11], C[12]); EXPECT_LE(C[11], 240); EXPECT_GE(C[12], 20);
+    EXPECT_GE(P[202], 20);
+    EXPECT_LE(P[202], 240);
+    EXPECT_GE(C[11], C[12]);
+    EXPECT_LE(C[11], 240);
+    EXPECT_GE(C[12], 20);
     EXPECT_EQ(P[204], C[11]);
     EXPECT_EQ(P[205], C[12]);
     EXPECT_EQ(P[193], C[8]);
     EXPECT_LE(P[184], 255);
     EXPECT_TRUE(P[182] == 127 || (P[182] & 0x7F) <= 100);
-    EXPECT_LE(C[4], 5); EXPECT_LE(C[3], 5); EXPECT_LE(C[2], 5); EXPECT_LE(C[1], 2);
+    EXPECT_LE(C[4], 5);
+    EXPECT_LE(C[3], 5);
+    EXPECT_LE(C[2], 5);
+    EXPECT_LE(C[1], 2);
 }
 
 // --- faults ---
@@ -243,13 +256,21 @@ std::vector<CasoGuasto> guasti()
     return {
         {"busy", sim::Fault::Busy, {0x08, 0xC3, 0x1A, 0xE5}, {0x7C, 0x7C}, false},
         {"bad_checksum_read", sim::Fault::BadChecksum, read, {0x82, v, s8(0x83 + v)}, true},
-        {"bad_checksum_write", sim::Fault::BadChecksum, {0x08, 0xC3, 0x1A, 0xE5}, {0x82, 0x83}, true},
+        {"bad_checksum_write",
+         sim::Fault::BadChecksum,
+         {0x08, 0xC3, 0x1A, 0xE5},
+         {0x82, 0x83},
+         true},
         {"silence", sim::Fault::Silence, {0x08, 0xC3, 0x1A, 0xE5}, {}, false},
         {"wrong_first_byte", sim::Fault::WrongFirstByte, read, {0x12, v, s8(0x82 + v)}, true},
         {"dropped_byte", sim::Fault::DropByte, read, {0x82, v}, true},
         {"extra_byte", sim::Fault::ExtraByte, read, {0x82, v, s8(0x82 + v), 0x55}, true},
         {"wrong_code", sim::Fault::WrongCustomerCode, {0x01, 0x01}, {0xD8, 0xD8}, true},
-        {"wrong_code_only_on_connect", sim::Fault::WrongCustomerCode, read, {0x82, v, s8(0x82 + v)}, true},
+        {"wrong_code_only_on_connect",
+         sim::Fault::WrongCustomerCode,
+         read,
+         {0x82, v, s8(0x82 + v)},
+         true},
     };
 }
 
@@ -333,7 +354,8 @@ TEST(SimFaults, SilentAfterNExchanges)
 TEST(SimFaults, ScriptedRepliesInOrder)
 {
     Banco b;
-    const std::vector<Bytes> script{{0x82, 0x05, 0x88}, {0x12, 0x34}, {0x7C}, {0x82, 0x82}, {39, 40}};
+    const std::vector<Bytes> script{
+        {0x82, 0x05, 0x88}, {0x12, 0x34}, {0x7C}, {0x82, 0x82}, {39, 40}};
     for (const Bytes& r : script) b.unit.script_reply(r);
     b.ask({0x08, 0xC3, 0x1A, 0xE5});  // answered "82 05 88" and not carried out
     EXPECT_EQ(b.unit.par(0xC3), P[0xC3]);

@@ -78,7 +78,7 @@ TEST_F(SimUart, DivisorLatchAndRegisters)
     EXPECT_EQ(io_in(B + UART_SCRATCH), 0x5A);
     EXPECT_EQ(io_in(B + UART_LSR), LSR_THR_EMPTY | LSR_TX_EMPTY);
     EXPECT_EQ(io_in(B + UART_IIR), 0x02);  // THRE raised by enabling it
-    EXPECT_EQ(io_in(B + UART_IIR), 0x01);                // and cleared by reading IIR
+    EXPECT_EQ(io_in(B + UART_IIR), 0x01);  // and cleared by reading IIR
 }
 
 TEST_F(SimUart, TransmitterTiming)
@@ -157,7 +157,12 @@ TEST_P(InterruptGate, ReplyReachesTheBufferOnlyWithEveryGateOpen)
     case Gate::Ier: io_out(B + UART_IER, 0x02); break;
     case Gate::Out2: io_out(B + UART_MCR, 0x07); break;
     case Gate::Mask: io_out(PIC_MASK, io_in(PIC_MASK) | 0x10); break;
-    case Gate::Vector: simuart_reset(); io_out(B + UART_LCR, 0x03); programma(B, 0x18); io_out(B + UART_IER, 0x03); break;
+    case Gate::Vector:
+        simuart_reset();
+        io_out(B + UART_LCR, 0x03);
+        programma(B, 0x18);
+        io_out(B + UART_IER, 0x03);
+        break;
     case Gate::Shutdown: uart_shutdown(); break;
     }
     io_out(B + UART_DATA, 0x09);

@@ -14,8 +14,8 @@
 
 #include "library/seriale.h"
 #include "ovi27_config.h"
-#include "texts/texts.h"
 #include "tests/soak/soak_common.h"
+#include "texts/texts.h"
 
 using namespace scenario;
 
@@ -27,10 +27,10 @@ constexpr int kStormKeys = 4000;
 // F1-F12 with Shift, Ctrl and Alt, Alt+letters and Alt+digits, Ctrl+arrows and the like.
 std::vector<uint8_t> ExtendedScanCodes()
 {
-    std::vector<uint8_t> s = {71, 72, 73, 75, 77, 79, 80, 81, 82, 83, 133, 134, 135, 136,
-                              137, 138, 139, 140, 115, 116, 117, 118, 119, 132, 141, 145,
-                              146, 147, 148, 151, 152, 153, 155, 157, 159, 160, 161, 162, 163,
-                              15,  14,  28,  1,   53,  55,  74,  78,  166};
+    std::vector<uint8_t> s = {71,  72,  73,  75,  77,  79,  80,  81,  82,  83,  133, 134,
+                              135, 136, 137, 138, 139, 140, 115, 116, 117, 118, 119, 132,
+                              141, 145, 146, 147, 148, 151, 152, 153, 155, 157, 159, 160,
+                              161, 162, 163, 15,  14,  28,  1,   53,  55,  74,  78,  166};
     for (uint8_t c = 59; c <= 68; c++) s.push_back(c);    // F1-F10
     for (uint8_t c = 84; c <= 113; c++) s.push_back(c);   // Shift, Ctrl, Alt + F1-F10
     for (uint8_t c = 16; c <= 25; c++) s.push_back(c);    // Alt+Q ... Alt+P
@@ -165,7 +165,8 @@ TEST_P(KeyStorm, NoCrashOnlyWellFormedFramesAndQStillLeaves)
     printf("key storm %s: %d keys, %d runs of the program\n", GetParam().name, typed, runs);
     EXPECT_EQ(typed, kStormKeys);
     EXPECT_EQ(headless::keys_left(), 0u);
-    if (HasFailure()) headless::write_png(output_path(std::string("storm_") + GetParam().name + ".png"));
+    if (HasFailure())
+        headless::write_png(output_path(std::string("storm_") + GetParam().name + ".png"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, KeyStorm,

@@ -72,15 +72,10 @@ inline std::string FrameFault(const std::vector<uint8_t>& f)
         break;
     case sim::CMD_READ_CFG:
     case sim::CMD_READ_PAR:
-    case sim::CMD_PROG_MODE:
-        n = 3;
-        break;
+    case sim::CMD_PROG_MODE: n = 3; break;
     case sim::CMD_WRITE_CFG:
-    case sim::CMD_WRITE_PAR:
-        n = 4;
-        break;
-    default:
-        return "unknown command";
+    case sim::CMD_WRITE_PAR: n = 4; break;
+    default: return "unknown command";
     }
     if (f.size() != n) return "wrong length";
     if (plain && f[1] != f[0]) return "plain command not doubled";

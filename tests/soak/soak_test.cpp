@@ -41,10 +41,9 @@ const std::string kEsc = "\x1b";
 
 // Faults on every exchange but the probe and the connection, each with this probability.
 constexpr double kFaultRate = 0.03;
-const sim::Fault kRandomFaults[] = {sim::Fault::Busy,           sim::Fault::BadChecksum,
-                                    sim::Fault::Silence,        sim::Fault::WrongFirstByte,
-                                    sim::Fault::DropByte,       sim::Fault::ExtraByte,
-                                    sim::Fault::Noise};
+const sim::Fault kRandomFaults[] = {
+    sim::Fault::Busy,     sim::Fault::BadChecksum, sim::Fault::Silence, sim::Fault::WrongFirstByte,
+    sim::Fault::DropByte, sim::Fault::ExtraByte,   sim::Fault::Noise};
 const uint8_t kFaultyCommands[] = {sim::CMD_HW_VERSION, sim::CMD_READ_CFG,  sim::CMD_WRITE_CFG,
                                    sim::CMD_READ_PAR,   sim::CMD_WRITE_PAR, sim::CMD_DISCONNECT,
                                    sim::CMD_LIVE_DATA,  sim::CMD_PROG_MODE, sim::CMD_STORE};
@@ -123,8 +122,7 @@ struct Step {
     uint64_t live_ms;
     Step(std::string k = "", std::function<void()> b = nullptr, uint64_t live = 0)
         : keys(std::move(k)), before(std::move(b)), live_ms(live)
-    {
-    }
+    {}
 };
 // One visit from the main menu back to it. `after` updates the model once the next visit
 // starts, told how many time-out screens showed meanwhile.
@@ -241,8 +239,10 @@ protected:
         for (size_t i = log_at_visit; i < log.size(); i++) {
             const auto& e = log[i];
             if (!e.from_tool) {
-                if (e.note.empty()) no_reply_attempts = cut_short = silent = 0;  // went through
-                else if (e.note.find("dropped byte") != std::string::npos) ++cut_short;
+                if (e.note.empty())
+                    no_reply_attempts = cut_short = silent = 0;  // went through
+                else if (e.note.find("dropped byte") != std::string::npos)
+                    ++cut_short;
                 continue;
             }
             bool no_reply = e.note.find("silence") != std::string::npos ||
@@ -353,8 +353,8 @@ protected:
 
     Visit live()
     {
-        return Visit{"live data", {Step{"1", nullptr, static_cast<uint64_t>(pick(1500, 5000))}},
-                     nullptr};
+        return Visit{
+            "live data", {Step{"1", nullptr, static_cast<uint64_t>(pick(1500, 5000))}}, nullptr};
     }
 
     static std::string number(int n) { return std::to_string(n); }
@@ -365,7 +365,8 @@ protected:
     {
         Visit v{"vehicle setup", {}, nullptr};
         v.steps.push_back(Step{"2"});
-        if (chance(0.3)) v.steps.push_back(Step{" ", nullptr, static_cast<uint64_t>(pick(300, 900))});
+        if (chance(0.3))
+            v.steps.push_back(Step{" ", nullptr, static_cast<uint64_t>(pick(300, 900))});
         int n = pick(0, 300);
         std::string keys;
         for (int i = 0; i < 7; i++) keys += kDown;
@@ -389,12 +390,15 @@ protected:
     // One plain numeric setting per row: the typed number clamped to its range.
     static const std::vector<Edit>& edits_of(int screen)
     {
-        static const std::vector<Edit> idle = {
-            {1, false, 174, 40, 120}, {2, false, 175, 40, 120},
-            {3, false, 206, 0, 255},  {4, false, 207, 0, 255}};
-        static const std::vector<Edit> cruising = {
-            {1, false, 177, 20, 120}, {2, false, 178, 20, 120}, {3, false, 211, 0, 10},
-            {4, false, 208, 0, 255},  {5, false, 209, 0, 255}};
+        static const std::vector<Edit> idle = {{1, false, 174, 40, 120},
+                                               {2, false, 175, 40, 120},
+                                               {3, false, 206, 0, 255},
+                                               {4, false, 207, 0, 255}};
+        static const std::vector<Edit> cruising = {{1, false, 177, 20, 120},
+                                                   {2, false, 178, 20, 120},
+                                                   {3, false, 211, 0, 10},
+                                                   {4, false, 208, 0, 255},
+                                                   {5, false, 209, 0, 255}};
         static const std::vector<Edit> wot = {{1, false, 217, 0, 10}};
         static const std::vector<Edit> other = {{1, false, 185, 0, 255}};
         static const std::vector<Edit>* all[] = {&idle, &cruising, &wot, &other};
@@ -420,7 +424,8 @@ protected:
             nav += "\r";
             current.steps[step].keys = nav;
         };
-        if (chance(0.2)) v.steps.push_back(Step{" ", nullptr, static_cast<uint64_t>(pick(300, 900))});
+        if (chance(0.2))
+            v.steps.push_back(Step{" ", nullptr, static_cast<uint64_t>(pick(300, 900))});
         const auto& rows = edits_of(screen);
         int n_edits = pick(1, 2);
         bool cut = chance(0.25);
@@ -446,8 +451,9 @@ protected:
         }
         v.steps.push_back(Step{kEsc + kEsc});
         v.after = [this, done, cut](int timeouts) {
-            if (cut && timeouts != 1) problem("the pulled cable showed " + std::to_string(timeouts) +
-                                              " time-out screens");
+            if (cut && timeouts != 1)
+                problem("the pulled cable showed " + std::to_string(timeouts) +
+                        " time-out screens");
             for (size_t i = 0; i < done.size(); i++) {
                 const Edit& e = done[i].first;
                 int b = std::clamp(done[i].second, e.lo, e.hi);
@@ -482,8 +488,9 @@ protected:
         v.steps.push_back(Step{kEsc + kEsc});
         v.after = [this, file, cut](int timeouts) {
             ++counts.saves;
-            if (cut && timeouts != 1) problem("the pulled cable showed " + std::to_string(timeouts) +
-                                              " time-out screens");
+            if (cut && timeouts != 1)
+                problem("the pulled cable showed " + std::to_string(timeouts) +
+                        " time-out screens");
             if (timeouts) {
                 ++counts.saves_cut;
                 return;  // a new file must be absent, an old one unchanged
@@ -515,8 +522,9 @@ protected:
         v.steps.push_back(Step{kEsc + kEsc});
         v.after = [this, content, cut](int timeouts) {
             ++counts.loads;
-            if (cut && timeouts != 1) problem("the pulled cable showed " + std::to_string(timeouts) +
-                                              " time-out screens");
+            if (cut && timeouts != 1)
+                problem("the pulled cable showed " + std::to_string(timeouts) +
+                        " time-out screens");
             // Where the load stopped: the last request sent before the time-out screen.
             int given_up = -1;  // address of the write given up; 256: none reached; -1 all done
             if (timeouts) {
@@ -637,13 +645,14 @@ protected:
     {
         std::string faults;
         for (const auto& [k, n] : counts.faults) faults += " " + k + " " + std::to_string(n) + ",";
-        printf("soak seed %llu: %d exchanges; faults:%s retries %d; time-out screens %d; "
-               "edits %d (%d cut), saves %d (%d cut), loads %d (%d cut), resets %d, live data %d; "
-               "longest wait %.1f ms\n",
-               static_cast<unsigned long long>(GetParam().seed), counts.exchanges, faults.c_str(),
-               counts.retries, counts.timeout_screens, counts.edits, counts.edits_cut, counts.saves,
-               counts.saves_cut, counts.loads, counts.loads_cut, counts.resets, counts.live_visits,
-               counts.longest_gap_us / 1000.0);
+        printf(
+            "soak seed %llu: %d exchanges; faults:%s retries %d; time-out screens %d; "
+            "edits %d (%d cut), saves %d (%d cut), loads %d (%d cut), resets %d, live data %d; "
+            "longest wait %.1f ms\n",
+            static_cast<unsigned long long>(GetParam().seed), counts.exchanges, faults.c_str(),
+            counts.retries, counts.timeout_screens, counts.edits, counts.edits_cut, counts.saves,
+            counts.saves_cut, counts.loads, counts.loads_cut, counts.resets, counts.live_visits,
+            counts.longest_gap_us / 1000.0);
         fflush(stdout);
     }
 };
@@ -671,7 +680,8 @@ TEST_P(Soak, ProgramKeepsTheUnitAndFilesRightThroughFaults)
                           "extra byte", "noise"})
         EXPECT_GT(counts.faults[k], 0) << k << " never injected";
     EXPECT_GT(counts.retries, 0);
-    if (HasFailure()) headless::write_png(output_path(std::string("soak_") + GetParam().name + ".png"));
+    if (HasFailure())
+        headless::write_png(output_path(std::string("soak_") + GetParam().name + ".png"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, Soak,

@@ -77,12 +77,13 @@ TEST_P(Entrance, BackToTheMainMenu)
     EXPECT_TRUE(requests(*unit).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, Entrance,
-    ::testing::Values(EntranceCase{"Esc", "mo\x1b", false, 1, nullptr},
-                      EntranceCase{"WrongPassword", "mobra\rk", false, 1, "ERROR: INCORRECT PASSWORD"},
-                      EntranceCase{"HeapExhausted", "mobre\r", true, -1, nullptr}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, Entrance,
+                         ::testing::Values(EntranceCase{"Esc", "mo\x1b", false, 1, nullptr},
+                                           EntranceCase{"WrongPassword", "mobra\rk", false, 1,
+                                                        "ERROR: INCORRECT PASSWORD"},
+                                           EntranceCase{"HeapExhausted", "mobre\r", true, -1,
+                                                        nullptr}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SoftwareMenu, DefaultPasswordTakesUpToItsLengthPlusFive)
 {
@@ -174,7 +175,7 @@ TEST_F(SoftwareMenu, SpaceShowsTheLiveDataThenTheMenuAgain)
 
 struct ChangeCase {
     const char* name;
-    std::string keys;  // after Enter on PASSWORD MODIFY
+    std::string keys;      // after Enter on PASSWORD MODIFY
     std::string password;  // in force afterwards
     const char* message;
     bool asked_new, asked_confirmation;
@@ -290,7 +291,7 @@ TEST_F(Program, RestartAsksAgainNowForTheNewPassword)
     ASSERT_EQ(Lippa(), "new pw");
 
     Restart();
-    headless::keys("5mobre\rk");   // the old password no longer opens it
+    headless::keys("5mobre\rk");  // the old password no longer opens it
     headless::keys("5new pw\r\x1bq");
     EXPECT_EQ(ovi27_main(), 0);
     EXPECT_EQ(TimesDrawn("INSERT THE PASSWORD"), 2);

@@ -40,8 +40,8 @@ TEST_F(PasswordFile, ScramblerGoesBothWaysOverEveryCharacter)
         Bytes t = Triple(static_cast<uint8_t>(c));
         EXPECT_EQ(t[2], c & 7);
         EXPECT_EQ(UncriptaCarattere(t.data()), c);
-        const bool cut_by_text_file = std::count(t.begin(), t.end(), 0x0D) ||
-                                      std::count(t.begin(), t.end(), 0x1A);
+        const bool cut_by_text_file =
+            std::count(t.begin(), t.end(), 0x0D) || std::count(t.begin(), t.end(), 0x1A);
         // Only the two characters the prompt refuses would not come back from a text file.
         EXPECT_EQ(cut_by_text_file, c == 0x95 || c == 0x96);
         if (c < 0x80) {
@@ -155,8 +155,7 @@ TEST_P(Loader, PasswordInForce)
 INSTANTIATE_TEST_SUITE_P(
     Files, Loader,
     ::testing::Values(
-        LoadCase{"Missing", false, {}, kDefault},
-        LoadCase{"Empty", true, {}, kDefault},
+        LoadCase{"Missing", false, {}, kDefault}, LoadCase{"Empty", true, {}, kDefault},
         LoadCase{"LengthZero", true, Cat({{0x00}, Sequence("abc")}), kDefault},
         LoadCase{"LengthTwelve", true, Sequence("abcdefghijkl"), kDefault},
         LoadCase{"LengthAbove127", true, Cat({{0x83}, Bytes(kAbc.begin() + 1, kAbc.end())}),
@@ -164,16 +163,20 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"Abc", true, kAbc, "abc"},
         LoadCase{"Truncated", true, Bytes(kAbc.begin(), kAbc.end() - 1), kDefault},
         LoadCase{"EndMarkInTheMiddle", true,
-                 Cat({Bytes(kAbc.begin(), kAbc.begin() + 4), {0x1A}, Bytes(kAbc.begin() + 4, kAbc.end())}),
+                 Cat({Bytes(kAbc.begin(), kAbc.begin() + 4),
+                      {0x1A},
+                      Bytes(kAbc.begin() + 4, kAbc.end())}),
                  kDefault},
         LoadCase{"EndMarkAfterTheLastTriple", true, Cat({kAbc, {0x1A, 0x05, 0x01}}), "abc"},
         LoadCase{"TrailingBytesIgnored", true, Cat({kAbc, {0x41, 0x42}}), "abc"},
         LoadCase{"CarriageReturnsSkipped", true,
-                 Cat({{0x03, 0x0D}, Bytes(kAbc.begin() + 1, kAbc.begin() + 5), {0x0D, 0x0D},
+                 Cat({{0x03, 0x0D},
+                      Bytes(kAbc.begin() + 1, kAbc.begin() + 5),
+                      {0x0D, 0x0D},
                       Bytes(kAbc.begin() + 5, kAbc.end())}),
                  "abc"},
-        LoadCase{"TenCharactersWithCrLf", true,
-                 Cat({{0x0D}, Sequence("0123456789")}), "0123456789"},
+        LoadCase{"TenCharactersWithCrLf", true, Cat({{0x0D}, Sequence("0123456789")}),
+                 "0123456789"},
         LoadCase{"TenCharactersWithBareLf", true, Sequence("0123456789"), "0123456789"},
         LoadCase{"ElevenCharacters", true, Sequence("abcdefghijk"), "abcdefghijk"},
         LoadCase{"TripleNoCharacterGives", true, {0x01, 0xFF, 0x3F, 0x01}, kDefault},

@@ -128,21 +128,25 @@ const std::string kUp("\0H", 2), kF1("\0;", 2), kRight("\0M", 2);
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, CurrentPassword,
-    ::testing::Values(
-        CheckCase{"Right", "mobre\r", 10, 0, 5, nullptr},
-        CheckCase{"SixthCharacterMakesItWrong", "mobrex\r", 10, 1, 6, "error"},
-        CheckCase{"Prefix", "mobr\r", 10, 1, 4, "error"},
-        CheckCase{"CaseCounts", "MOBRE\r", 10, 1, 5, "error"},
-        CheckCase{"EmptyField", "\r", 10, 1, 0, "error"},
-        CheckCase{"KeysBeyondTheLimitIgnored", "mobrexyz\r", 5, 0, 5, nullptr},
-        CheckCase{"BackspaceCorrects", "mobx\bre\r", 10, 0, 6, nullptr},
-        CheckCase{"BackspaceOnEmptyDoesNothing", "\b\bmobre\r", 10, 0, 5, nullptr},
-        CheckCase{"ExtendedKeysDoNothing", "mo" + kUp + kF1 + "br" + kRight + "e\r", 10, 0, 5,
-                  nullptr},
-        CheckCase{"UnstorableCharactersIgnored", "mo\x95" "br\x96" "e\r", 10, 0, 5, nullptr},
-        CheckCase{"UnstorableCharactersIgnoredAtTheLimit", "mobre\x95\r", 6, 0, 5, nullptr},
-        CheckCase{"EscCancelsSilently", "mob\x1b", 10, 1, 3, nullptr},
-        CheckCase{"EscAfterRightPassword", "mobre\x1b", 10, 1, 5, nullptr}),
+    ::testing::Values(CheckCase{"Right", "mobre\r", 10, 0, 5, nullptr},
+                      CheckCase{"SixthCharacterMakesItWrong", "mobrex\r", 10, 1, 6, "error"},
+                      CheckCase{"Prefix", "mobr\r", 10, 1, 4, "error"},
+                      CheckCase{"CaseCounts", "MOBRE\r", 10, 1, 5, "error"},
+                      CheckCase{"EmptyField", "\r", 10, 1, 0, "error"},
+                      CheckCase{"KeysBeyondTheLimitIgnored", "mobrexyz\r", 5, 0, 5, nullptr},
+                      CheckCase{"BackspaceCorrects", "mobx\bre\r", 10, 0, 6, nullptr},
+                      CheckCase{"BackspaceOnEmptyDoesNothing", "\b\bmobre\r", 10, 0, 5, nullptr},
+                      CheckCase{"ExtendedKeysDoNothing", "mo" + kUp + kF1 + "br" + kRight + "e\r",
+                                10, 0, 5, nullptr},
+                      CheckCase{"UnstorableCharactersIgnored",
+                                "mo\x95"
+                                "br\x96"
+                                "e\r",
+                                10, 0, 5, nullptr},
+                      CheckCase{"UnstorableCharactersIgnoredAtTheLimit", "mobre\x95\r", 6, 0, 5,
+                                nullptr},
+                      CheckCase{"EscCancelsSilently", "mob\x1b", 10, 1, 3, nullptr},
+                      CheckCase{"EscAfterRightPassword", "mobre\x1b", 10, 1, 5, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Prompt, ExtendedKeyDismissesTheErrorScreenWhole)
@@ -241,15 +245,14 @@ TEST_P(WriteFault, OldPasswordAndFileKept)
     EXPECT_EQ(headless::keys_left(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, WriteFault,
-    ::testing::Values(FaultCase{"DirectoryNotWritable", TEXT_FAULT_CREATE, 0},
-                      FaultCase{"DiskFullHalfWay", TEXT_FAULT_WRITE, 16},
-                      FaultCase{"DiskFullAtTheFirstByte", TEXT_FAULT_WRITE, 0},
-                      FaultCase{"SyncFails", TEXT_FAULT_SYNC, 0},
-                      FaultCase{"CloseFails", TEXT_FAULT_CLOSE, 0},
-                      FaultCase{"RenameFails", TEXT_FAULT_RENAME, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Steps, WriteFault,
+                         ::testing::Values(FaultCase{"DirectoryNotWritable", TEXT_FAULT_CREATE, 0},
+                                           FaultCase{"DiskFullHalfWay", TEXT_FAULT_WRITE, 16},
+                                           FaultCase{"DiskFullAtTheFirstByte", TEXT_FAULT_WRITE, 0},
+                                           FaultCase{"SyncFails", TEXT_FAULT_SYNC, 0},
+                                           FaultCase{"CloseFails", TEXT_FAULT_CLOSE, 0},
+                                           FaultCase{"RenameFails", TEXT_FAULT_RENAME, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The same without injected faults: a directory standing where the file would go cannot be
 // replaced, and a directory that has gone cannot take a new file.

@@ -30,8 +30,7 @@ protected:
     int count_drawn(const std::string& text)
     {
         int n = 0;
-        for (const auto& t : headless::texts())
-            n += t.text == text;
+        for (const auto& t : headless::texts()) n += t.text == text;
         return n;
     }
 };
@@ -42,8 +41,7 @@ void expect_text(const char* text, int x, int y, int font, int size, int color, 
     // The same text may be drawn elsewhere too (the reset's title is also a menu item).
     const core::TextDraw* t = nullptr;
     for (const auto& d : headless::texts())
-        if (d.text == text && d.x == x && d.y == y && !t)
-            t = &d;
+        if (d.text == text && d.x == x && d.y == y && !t) t = &d;
     ASSERT_NE(t, nullptr) << "not drawn at (" << x << ", " << y << ")";
     EXPECT_FALSE(t->console);
     EXPECT_EQ(t->font, font);
@@ -63,10 +61,8 @@ TEST_F(Menu, Drawing)
                                 "STANDARD PARAMETERS SETTING", "SOFTWARE CONFIGURATION"};
         for (int n = 1; n <= 5; n++) {
             std::string label = std::to_string(n) + ". ";
-            expect_text(label.c_str(), 40, 130 + 55 * (n - 1), COMPLEX_FONT, 2, YELLOW,
-                        LEFT_TEXT);
-            expect_text(items[n - 1], 88, 130 + 55 * (n - 1), COMPLEX_FONT, 2, YELLOW,
-                        LEFT_TEXT);
+            expect_text(label.c_str(), 40, 130 + 55 * (n - 1), COMPLEX_FONT, 2, YELLOW, LEFT_TEXT);
+            expect_text(items[n - 1], 88, 130 + 55 * (n - 1), COMPLEX_FONT, 2, YELLOW, LEFT_TEXT);
         }
         expect_text("Q. EXIT", 40, 420, COMPLEX_FONT, 2, WHITE, LEFT_TEXT);
         expect_text("HW V. 3.00    SW V. 2.01", 423, 463, DEFAULT_FONT, 1, WHITE, LEFT_TEXT);
@@ -114,8 +110,7 @@ TEST_P(Beep, ToneAndWhatFollows)
     const BeepCase& c = GetParam();
     Snapshot before, after;
     snapshot_at_next_key(&before);
-    for (uint8_t k : c.keys)
-        headless::key(k);
+    for (uint8_t k : c.keys) headless::key(k);
     if (!c.leaves) {
         snapshot_at_next_key(&after);
         headless::key('q');
@@ -131,22 +126,20 @@ TEST_P(Beep, ToneAndWhatFollows)
     }
     EXPECT_EQ(requests(*unit).back(), "09 09");
 }
-INSTANTIATE_TEST_SUITE_P(
-    Keys, Beep,
-    ::testing::Values(BeepCase{"letter_a", {'a'}, 398, false},
-                      BeepCase{"byte_255", {255}, 1030, false},
-                      BeepCase{"page_down_leaves", {0, 81}, 10, true},
-                      BeepCase{"alt_f10_leaves", {0, 113}, 10, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, Beep,
+                         ::testing::Values(BeepCase{"letter_a", {'a'}, 398, false},
+                                           BeepCase{"byte_255", {255}, 1030, false},
+                                           BeepCase{"page_down_leaves", {0, 81}, 10, true},
+                                           BeepCase{"alt_f10_leaves", {0, 113}, 10, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- reset
 
 TEST_F(Menu, ResetQuestionIgnoresOtherKeysAndSendsOneCommand)
 {
     headless::key('4');
-    headless::checkpoint([] {
-        EXPECT_TRUE(headless::write_png(output_path("reset_question.png")));
-    });
+    headless::checkpoint(
+        [] { EXPECT_TRUE(headless::write_png(output_path("reset_question.png"))); });
     headless::keys("x");
     headless::key(27);
     headless::keys("Yq");
@@ -290,18 +283,22 @@ TEST_P(Caption, Lines)
 INSTANTIATE_TEST_SUITE_P(
     Lengths, Caption,
     ::testing::Values(
-        CaptionCase{"OXIGEN SENSOR REFERENCE, AT W.O.T.", 34, {"OXIGEN SENSOR REFERENCE, AT W.O.T."}},
-        CaptionCase{"OXIGEN SENSOR REFERENCE AT THE IDLE", 35,
-                    {"OXIGEN SENSOR REFERENCE AT THE", "IDLE"}},
-        CaptionCase{"ARE YOU SURE TO RESET THE PARAMETERS ? [Y/N]", 44,
+        CaptionCase{
+            "OXIGEN SENSOR REFERENCE, AT W.O.T.", 34, {"OXIGEN SENSOR REFERENCE, AT W.O.T."}},
+        CaptionCase{
+            "OXIGEN SENSOR REFERENCE AT THE IDLE", 35, {"OXIGEN SENSOR REFERENCE AT THE", "IDLE"}},
+        CaptionCase{"ARE YOU SURE TO RESET THE PARAMETERS ? [Y/N]",
+                    44,
                     {"ARE YOU SURE TO RESET THE", "PARAMETERS ? [Y/N]"}},
-        CaptionCase{"MAX ACTUATOR OPENING BEYOND THE DEFAULT VALUE", 45,
+        CaptionCase{"MAX ACTUATOR OPENING BEYOND THE DEFAULT VALUE",
+                    45,
                     {"MAX ACTUATOR OPENING BEYOND THE", "DEFAULT VALUE"}},
-        CaptionCase{"ACTUATOR POSITION DURING COLD-O2 SENSOR CONDITION (DEFAULT +/-)", 63,
+        CaptionCase{"ACTUATOR POSITION DURING COLD-O2 SENSOR CONDITION (DEFAULT +/-)",
+                    63,
                     {"ACTUATOR POSITION DURING COLD-O2", "SENSOR CONDITION (DEFAULT +/-)"}},
         // No space to break at: kept whole rather than cut anywhere.
-        CaptionCase{"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJ", 36,
-                    {"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJ"}}),
+        CaptionCase{
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJ", 36, {"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJ"}}),
     [](const auto& info) {
         return "length_" + std::to_string(info.param.length) +
                (info.param.lines.size() == 2 ? "_two_lines" : "_one_line");

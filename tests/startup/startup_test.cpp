@@ -13,8 +13,8 @@ using namespace scenario;
 
 namespace {
 
-const std::vector<std::string> kStartFrames = {"0A 0A",    "01 01",    "04 03 07", "04 04 08",
-                                               "07 BD C4", "02 02"};
+const std::vector<std::string> kStartFrames = {"0A 0A",    "01 01",    "04 03 07",
+                                               "04 04 08", "07 BD C4", "02 02"};
 
 class Startup : public UnitOnPort {
 protected:
@@ -152,9 +152,8 @@ class StartupReadFails : public Startup, public ::testing::WithParamInterface<Ba
 TEST_P(StartupReadFails, GlobalIsZeroNotTheFailedByte)
 {
     const BadReadCase& c = GetParam();
-    if (c.reads_before)
-        unit->script_reply({0x82, 0x02, 0x84}, c.command);  // the TPS type, 2
-    unit->script_reply({0x82, 0x44, 0xC7}, c.command);      // 0x44 with a wrong checksum
+    if (c.reads_before) unit->script_reply({0x82, 0x02, 0x84}, c.command);  // the TPS type, 2
+    unit->script_reply({0x82, 0x44, 0xC7}, c.command);  // 0x44 with a wrong checksum
     unit->inject(sim::Fault::Silence, 21, c.command);
     headless::keys(" q");  // dismisses the time-out message, then leaves the menu
     EXPECT_EQ(ovi27_main(), 0);

@@ -25,14 +25,16 @@ namespace {
 
 class TextsFit : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         headless::reset();
         int driver = VGA, mode = VGAHI;
         initgraph(&driver, &mode, "");
         ASSERT_EQ(graphresult(), grOk);
         setcolor(WHITE);
     }
-    Box draw(int font, int size, int h, int v, int x, int y, const char* s) {
+    Box draw(int font, int size, int h, int v, int x, int y, const char* s)
+    {
         cleardevice();
         settextstyle(font, HORIZ_DIR, size);
         settextjustify(h, v);
@@ -40,21 +42,24 @@ protected:
         return lit_box();
     }
     // Strictly inside the horizontal span left..right.
-    static void ExpectWithin(const Box& b, int left, int right, const char* s) {
+    static void ExpectWithin(const Box& b, int left, int right, const char* s)
+    {
         ASSERT_GE(b.right, b.left) << OVI27_EDITION << ": nothing drawn for \"" << s << "\"";
         EXPECT_GT(b.left, left) << OVI27_EDITION << ": \"" << s << "\"";
         EXPECT_LT(b.right, right) << OVI27_EDITION << ": \"" << s << "\"";
     }
 };
 
-TEST_F(TextsFit, MainMenuTitleStaysInsideItsBox) {
+TEST_F(TextsFit, MainMenuTitleStaysInsideItsBox)
+{
     const Box b = draw(TRIPLEX_FONT, 0, CENTER_TEXT, TOP_TEXT, 319, 50, txt_titolo);
     ExpectWithin(b, 32, 607, txt_titolo);
     EXPECT_GT(b.top, 40);
     EXPECT_LT(b.bottom, 100);
 }
 
-TEST_F(TextsFit, MainMenuItemsStayInsideTheFrame) {
+TEST_F(TextsFit, MainMenuItemsStayInsideTheFrame)
+{
     for (int n = 0; n < 5; n++) {
         const Box b = draw(COMPLEX_FONT, 2, LEFT_TEXT, TOP_TEXT, 88, 130 + 55 * n, txt_menu_gen[n]);
         ExpectWithin(b, 0, 639, txt_menu_gen[n]);
@@ -66,7 +71,8 @@ TEST_F(TextsFit, MainMenuItemsStayInsideTheFrame) {
                  txt_esc_uscita);
 }
 
-TEST_F(TextsFit, ResetQuestionFitsOnItsTwoCaptionLines) {
+TEST_F(TextsFit, ResetQuestionFitsOnItsTwoCaptionLines)
+{
     cleardevice();
     settextstyle(COMPLEX_FONT, HORIZ_DIR, 2);
     settextjustify(CENTER_TEXT, TOP_TEXT);
@@ -77,7 +83,8 @@ TEST_F(TextsFit, ResetQuestionFitsOnItsTwoCaptionLines) {
     EXPECT_LT(b.bottom, 479);
 }
 
-TEST_F(TextsFit, LiveDataLabelsStayInTheirQuadrants) {
+TEST_F(TextsFit, LiveDataLabelsStayInTheirQuadrants)
+{
     // Left quadrants: between the actuator or TPS bar (x 80) and the divider (x 319).
     for (const char* s : {txt_attuatore, txt_default, txt_tps})
         ExpectWithin(draw(TRIPLEX_FONT, 0, CENTER_TEXT, CENTER_TEXT, 200, 140, s), 80, 319, s);
@@ -90,7 +97,8 @@ TEST_F(TextsFit, LiveDataLabelsStayInTheirQuadrants) {
                  rpm.c_str());
 }
 
-TEST_F(TextsFit, TextScreenMessagesStayInsideTheirRow) {
+TEST_F(TextsFit, TextScreenMessagesStayInsideTheirRow)
+{
     // gotoxy column + length - 1 must not pass column 80 (a line feed at the end is not a cell).
     struct Message {
         int column;
@@ -106,7 +114,8 @@ TEST_F(TextsFit, TextScreenMessagesStayInsideTheirRow) {
 }
 
 // File management.
-TEST_F(TextsFit, FileManagementTextsStayInTheirFramesAndWindow) {
+TEST_F(TextsFit, FileManagementTextsStayInTheirFramesAndWindow)
+{
     // Items in the main menu's style inside the inner frame (30..609), the first clear of the
     // second; the title above the inner frame's top at y 60.
     for (int n = 0; n < 2; n++) {
@@ -134,31 +143,47 @@ TEST_F(TextsFit, FileManagementTextsStayInTheirFramesAndWindow) {
 
 // Regulation screens: titles at the top, setting names on their one or two caption lines, hints
 // and values on the stored line, all inside the frame.
-TEST_F(TextsFit, RegulationScreenTextsStayInsideTheFrame) {
-    for (const char* s : {txt_titolo_minimo, txt_titolo_fuori_minimo, txt_titolo_sbananata,
-                          txt_titolo_altre}) {
+TEST_F(TextsFit, RegulationScreenTextsStayInsideTheFrame)
+{
+    for (const char* s :
+         {txt_titolo_minimo, txt_titolo_fuori_minimo, txt_titolo_sbananata, txt_titolo_altre}) {
         const Box b = draw(COMPLEX_FONT, 2, CENTER_TEXT, CENTER_TEXT, 319, 30, s);
         ExpectWithin(b, 0, 639, s);
         EXPECT_GT(b.top, 0) << s;
     }
-    for (const char* s :
-         {txt_min_sonda, txt_min_arricchimento, txt_min_smagrimento, txt_apertura_max_default,
-          txt_apertura_min_default, txt_min_posizione, txt_min_tps_fisso, txt_min_isteresi_tps,
-          txt_min_isteresi_bosch, txt_fm_sonda, txt_fm_arricchimento, txt_fm_smagrimento,
-          txt_passi_primo_magro, txt_fm_posizione, txt_sb_sonda, txt_sb_tps, txt_sb_giri,
-          txt_sb_anello_aperto, txt_al_apertura, txt_al_economia, txt_al_sonda_fredda}) {
+    for (const char* s : {txt_min_sonda,
+                          txt_min_arricchimento,
+                          txt_min_smagrimento,
+                          txt_apertura_max_default,
+                          txt_apertura_min_default,
+                          txt_min_posizione,
+                          txt_min_tps_fisso,
+                          txt_min_isteresi_tps,
+                          txt_min_isteresi_bosch,
+                          txt_fm_sonda,
+                          txt_fm_arricchimento,
+                          txt_fm_smagrimento,
+                          txt_passi_primo_magro,
+                          txt_fm_posizione,
+                          txt_sb_sonda,
+                          txt_sb_tps,
+                          txt_sb_giri,
+                          txt_sb_anello_aperto,
+                          txt_al_apertura,
+                          txt_al_economia,
+                          txt_al_sonda_fredda}) {
         cleardevice();
         settextstyle(COMPLEX_FONT, HORIZ_DIR, 2);
         settextjustify(CENTER_TEXT, CENTER_TEXT);
         StampaStringa(s);
         const Box b = lit_box();
         ExpectWithin(b, 0, 639, s);
-        EXPECT_GT(b.top, 50) << OVI27_EDITION << ": \"" << s << "\"";  // below the title
+        EXPECT_GT(b.top, 50) << OVI27_EDITION << ": \"" << s << "\"";      // below the title
         EXPECT_LT(b.bottom, 192) << OVI27_EDITION << ": \"" << s << "\"";  // above the hint line
     }
-    for (const char* s : {txt_ins_volt_05, txt_ins_offset, txt_ins_0_10, txt_ins_msec_40_120,
-                          txt_ins_volt_0_05, txt_ins_volt_0_25, txt_ins_msec_20_120,
-                          txt_valore_20_240, txt_reg_off}) {
+    for (const char* s :
+         {txt_ins_volt_05, txt_ins_offset, txt_ins_0_10, txt_ins_msec_40_120, txt_ins_volt_0_05,
+          txt_ins_volt_0_25, txt_ins_msec_20_120, txt_valore_20_240, txt_reg_off}) {
         const Box b = draw(TRIPLEX_SCR_FONT, 2, CENTER_TEXT, CENTER_TEXT, 319, 200, s);
         ExpectWithin(b, 0, 639, s);
     }
@@ -166,13 +191,14 @@ TEST_F(TextsFit, RegulationScreenTextsStayInsideTheFrame) {
 
 // Software setup: the menu items in their 51-character slots and inside the frame, the title in
 // its box, the prompts above the entry field, the error messages across the screen.
-TEST_F(TextsFit, SoftwareSetupTextsFit) {
+TEST_F(TextsFit, SoftwareSetupTextsFit)
+{
     for (int n = 0; n < 5; n++) {
         const char* s = txt_conf_software[n];
         EXPECT_LE(std::strlen(s), 50u) << OVI27_EDITION << ": \"" << s << "\"";
         const Box b = draw(COMPLEX_FONT, 2, LEFT_TEXT, CENTER_TEXT, 40, 130 + 55 * n, s);
         ExpectWithin(b, 0, 639, s);
-        EXPECT_LT(b.bottom, 130 + 55 * n + 27) << s;  // clear of the next item
+        EXPECT_LT(b.bottom, 130 + 55 * n + 27) << s;                      // clear of the next item
         EXPECT_LT(b.right, 480) << OVI27_EDITION << ": \"" << s << "\"";  // inside the cursor bar
     }
     const Box t = draw(COMPLEX_FONT, 2, CENTER_TEXT, TOP_TEXT, 319, 50, txt_menu_software);

@@ -94,42 +94,86 @@ TEST_P(Show, ShowsTheByteAsItsScreenDoes)
 INSTANTIATE_TEST_SUITE_P(
     SavedFile, Show,
     ::testing::Values(
-        ShowCase{"volts at idle", {{195, 36}}, "", 195,
+        ShowCase{"volts at idle",
+                 {{195, 36}},
+                 "",
+                 195,
                  "0xC3 195  0x24  36  IDLE SETUP: OXIGEN SENSOR REFERENCE, AT IDLE = 0.7 V"},
-        ShowCase{"milliseconds at cruise", {{177, 60}}, "", 177,
+        ShowCase{"milliseconds at cruise",
+                 {{177, 60}},
+                 "",
+                 177,
                  "0xB1 177  0x3C  60  CRUISING SETUP: TIME BETWEEN TWO ENRICHING STEPS, AT CRUISE "
                  "= 60 msec"},
-        ShowCase{"negative offset at idle", {{182, 158}}, "", 182,
+        ShowCase{"negative offset at idle",
+                 {{182, 158}},
+                 "",
+                 182,
                  "0xB6 182  0x9E 158  IDLE SETUP: STARTING VALUE FOR IDLE POSITION (DEFAULT +/-) = "
                  "-30"},
-        ShowCase{"OFF code of the idle position", {{182, 127}}, "", 182,
+        ShowCase{"OFF code of the idle position",
+                 {{182, 127}},
+                 "",
+                 182,
                  "0xB6 182  0x7F 127  IDLE SETUP: STARTING VALUE FOR IDLE POSITION (DEFAULT +/-) = "
                  "OFF"},
-        ShowCase{"OFF code of the opening steps", {{184, 255}}, "", 184,
+        ShowCase{"OFF code of the opening steps",
+                 {{184, 255}},
+                 "",
+                 184,
                  "0xB8 184  0xFF 255  OTHER CONFIGURATION: OPENING STEPS AT TPS JUST-OUT-OF-IDLE "
                  "CONDITION = OFF"},
-        ShowCase{"cold sensor offset has no OFF code", {{221, 127}}, "", 221,
+        ShowCase{"cold sensor offset has no OFF code",
+                 {{221, 127}},
+                 "",
+                 221,
                  "0xDD 221  0x7F 127  OTHER CONFIGURATION: ACTUATOR POSITION DURING COLD-O2 SENSOR "
                  "CONDITION (DEFAULT +/-) = 127"},
-        ShowCase{"W.O.T. rpm with 4 cylinders", {{213, 29}}, "--ignition 0", 213,
+        ShowCase{"W.O.T. rpm with 4 cylinders",
+                 {{213, 29}},
+                 "--ignition 0",
+                 213,
                  "0xD5 213  0x1D  29  W.O.T. SETUP: RPM VALUE FOR W.O.T. CONDITION = 4000 RPM"},
-        ShowCase{"W.O.T. rpm with 8 cylinders", {{213, 29}}, "--ignition 3", 213,
+        ShowCase{"W.O.T. rpm with 8 cylinders",
+                 {{213, 29}},
+                 "--ignition 3",
+                 213,
                  "0xD5 213  0x1D  29  W.O.T. SETUP: RPM VALUE FOR W.O.T. CONDITION = 2000 RPM"},
-        ShowCase{"changeover rpm with 5 cylinders", {{219, 29}}, "--ignition 1", 219,
+        ShowCase{"changeover rpm with 5 cylinders",
+                 {{219, 29}},
+                 "--ignition 1",
+                 219,
                  "0xDB 219  0x1D  29  VEHICLE SETUP MENU: RPM CHANGEOVER VALUE = 3200 RPM"},
-        ShowCase{"changeover reference 255 is 0 rpm", {{219, 255}}, "--ignition 2", 219,
+        ShowCase{"changeover reference 255 is 0 rpm",
+                 {{219, 255}},
+                 "--ignition 2",
+                 219,
                  "0xDB 219  0xFF 255  VEHICLE SETUP MENU: RPM CHANGEOVER VALUE = 0 RPM"},
-        ShowCase{"cut-off position", {{202, 90}}, "", 202,
+        ShowCase{"cut-off position",
+                 {{202, 90}},
+                 "",
+                 202,
                  "0xCA 202  0x5A  90  VEHICLE SETUP MENU: ACTUATOR POSITION DURING CUT-OFF = 90"},
-        ShowCase{"W.O.T. TPS of a linear sensor", {{193, 200}}, "--tps 0", 193,
+        ShowCase{"W.O.T. TPS of a linear sensor",
+                 {{193, 200}},
+                 "--tps 0",
+                 193,
                  "0xC1 193  0xC8 200  W.O.T. SETUP: TPS VALUE FOR W.O.T. CONDITION = 3.9 V"},
-        ShowCase{"W.O.T. TPS of an inverted sensor", {{193, 200}}, "--tps 1", 193,
+        ShowCase{"W.O.T. TPS of an inverted sensor",
+                 {{193, 200}},
+                 "--tps 1",
+                 193,
                  "0xC1 193  0xC8 200  W.O.T. SETUP: TPS VALUE FOR W.O.T. CONDITION = 1.1 V"},
         ShowCase{"W.O.T. TPS of a Bosch single point raised by the file's hysteresis",
-                 {{193, 200}, {189, 20}}, "--tps 4", 193,
+                 {{193, 200}, {189, 20}},
+                 "--tps 4",
+                 193,
                  "0xC1 193  0xC8 200  W.O.T. SETUP: TPS VALUE FOR W.O.T. CONDITION = 4.3 V"},
         ShowCase{"byte no screen shows", {{194, 40}}, "", 194, "0xC2 194  0x28  40"},
-        ShowCase{"square-wave timing is shown by no screen", {{169, 18}}, "", 169,
+        ShowCase{"square-wave timing is shown by no screen",
+                 {{169, 18}},
+                 "",
+                 169,
                  "0xA9 169  0x12  18"}),
     [](const auto& info) { return CaseName(info.param.name); });
 
@@ -159,13 +203,14 @@ TEST_F(OviFile, DiffPrintsExactlyTheTwoSettingsChangedSideBySide)
     Save("b.ovi", {{195, 51}, {221, 158}});
     const Result r = Tool("diff a.ovi b.ovi --ignition 3");
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_EQ(Lines(r.out),
-              (std::vector<std::string>{
-                  "# a.ovi | b.ovi",
-                  "0xC3 195  IDLE SETUP: OXIGEN SENSOR REFERENCE, AT IDLE  0.7 V (0x24)  |  1 V (0x33)",
-                  "0xDD 221  OTHER CONFIGURATION: ACTUATOR POSITION DURING COLD-O2 SENSOR CONDITION "
-                  "(DEFAULT +/-)  20 (0x14)  |  -30 (0x9E)",
-              }));
+    EXPECT_EQ(
+        Lines(r.out),
+        (std::vector<std::string>{
+            "# a.ovi | b.ovi",
+            "0xC3 195  IDLE SETUP: OXIGEN SENSOR REFERENCE, AT IDLE  0.7 V (0x24)  |  1 V (0x33)",
+            "0xDD 221  OTHER CONFIGURATION: ACTUATOR POSITION DURING COLD-O2 SENSOR CONDITION "
+            "(DEFAULT +/-)  20 (0x14)  |  -30 (0x9E)",
+        }));
 }
 
 TEST_F(OviFile, DiffOfARawByteAndOfEqualFiles)
@@ -178,8 +223,8 @@ TEST_F(OviFile, DiffOfARawByteAndOfEqualFiles)
     EXPECT_EQ(Lines(r.out), std::vector<std::string>{"# a.ovi | same.ovi"});
     r = Tool("diff a.ovi b.ovi");
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_EQ(Lines(r.out), (std::vector<std::string>{"# a.ovi | b.ovi",
-                                                      "0xC2 194  raw byte  0x28  40  |  0x29  41"}));
+    EXPECT_EQ(Lines(r.out), (std::vector<std::string>{
+                                "# a.ovi | b.ovi", "0xC2 194  raw byte  0x28  40  |  0x29  41"}));
 }
 
 // --- refused --------------------------------------------------------------------------------------

@@ -17,7 +17,8 @@ extern char** environ;
 
 namespace {
 
-pid_t spawn(const std::vector<std::string>& options, int* out_fd) {
+pid_t spawn(const std::vector<std::string>& options, int* out_fd)
+{
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return -1;
     std::vector<std::string> args = {sim_tool_path()};
@@ -37,7 +38,8 @@ pid_t spawn(const std::vector<std::string>& options, int* out_fd) {
 }
 
 // Reads from fd until a newline or the end, at most timeout_ms.
-std::string read_line(int fd, int timeout_ms) {
+std::string read_line(int fd, int timeout_ms)
+{
     std::string line;
     char c;
     while (true) {
@@ -53,27 +55,30 @@ std::string read_line(int fd, int timeout_ms) {
 
 const char* sim_tool_path() { return OVI27_SIM_TOOL; }
 
-SimProcess::SimProcess(const std::vector<std::string>& options) {
+SimProcess::SimProcess(const std::vector<std::string>& options)
+{
     pid_ = spawn(options, &out_fd_);
     if (pid_ > 0) device_ = read_line(out_fd_, 5000);
 }
 
-SimProcess::~SimProcess() {
+SimProcess::~SimProcess()
+{
     stop(SIGTERM);
     if (out_fd_ >= 0) close(out_fd_);
 }
 
-int SimProcess::stop(int signal_number) {
+int SimProcess::stop(int signal_number)
+{
     if (pid_ <= 0) return -1;
     kill(pid_, signal_number);
     int status = -1;
-    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
     pid_ = -1;
     return status;
 }
 
-std::string SimProcess::rest_of_output() {
+std::string SimProcess::rest_of_output()
+{
     std::string out;
     char buf[512];
     ssize_t n;
@@ -81,7 +86,8 @@ std::string SimProcess::rest_of_output() {
     return out;
 }
 
-int run_sim_tool(const std::vector<std::string>& options, std::string* output) {
+int run_sim_tool(const std::vector<std::string>& options, std::string* output)
+{
     int fd = -1;
     const pid_t pid = spawn(options, &fd);
     if (pid <= 0) return -1;
@@ -94,13 +100,15 @@ int run_sim_tool(const std::vector<std::string>& options, std::string* output) {
     return status;
 }
 
-void point_link(const std::string& link, const std::string& target) {
+void point_link(const std::string& link, const std::string& target)
+{
     std::filesystem::create_directories(std::filesystem::path(link).parent_path());
     remove_link(link);
     symlink(target.c_str(), link.c_str());
 }
 
-void remove_link(const std::string& link) {
+void remove_link(const std::string& link)
+{
     std::error_code ec;
     std::filesystem::remove(link, ec);
 }

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <csignal>
 
 #include "tests/tty/sim_process.h"
 
@@ -24,14 +24,16 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 namespace fs = std::filesystem;
 
-std::string out_dir() {
+std::string out_dir()
+{
     const std::string d = std::string(OVI27_TEST_OUTPUT_DIR) + "/sim-tool";
     fs::create_directories(d);
     return d;
 }
 
 // The device opened raw, as a serial program would.
-int open_raw(const std::string& device) {
+int open_raw(const std::string& device)
+{
     const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return fd;
     termios t{};
@@ -44,7 +46,8 @@ int open_raw(const std::string& device) {
 // Writes the request and reads until `n` bytes or 300 ms of silence.
 // A reply is waited for generously (a loaded machine may be slow to run the simulator); an
 // expected silence needs only a short wait to be told from a reply.
-Bytes ask(int fd, const Bytes& request, size_t n, int wait_ms = 2000) {
+Bytes ask(int fd, const Bytes& request, size_t n, int wait_ms = 2000)
+{
     EXPECT_EQ(write(fd, request.data(), request.size()), (ssize_t)request.size());
     Bytes got;
     uint8_t buf[32];
@@ -58,7 +61,8 @@ Bytes ask(int fd, const Bytes& request, size_t n, int wait_ms = 2000) {
     return got;
 }
 
-TEST(SimTool, HelpListsTheOptions) {
+TEST(SimTool, HelpListsTheOptions)
+{
     std::string out;
     const int status = run_sim_tool({"--help"}, &out);
     ASSERT_TRUE(WIFEXITED(status));
@@ -68,10 +72,13 @@ TEST(SimTool, HelpListsTheOptions) {
         EXPECT_NE(out.find(option), std::string::npos) << option;
 }
 
-TEST(SimTool, BadOptionsAreRefused) {
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--no-such-option"}, {"--customer-code", "256"},
-          {"--busy", "x"}, {"--rate", "busy=2"}, {"stray"}}) {
+TEST(SimTool, BadOptionsAreRefused)
+{
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--no-such-option"},
+                                                 {"--customer-code", "256"},
+                                                 {"--busy", "x"},
+                                                 {"--rate", "busy=2"},
+                                                 {"stray"}}) {
         std::string out;
         const int status = run_sim_tool(args, &out);
         ASSERT_TRUE(WIFEXITED(status)) << args[0];
@@ -82,7 +89,8 @@ TEST(SimTool, BadOptionsAreRefused) {
 
 // The link appears pointing at the device, replaces a stale one, and goes at SIGTERM or SIGINT
 // with exit status 0.
-TEST(SimTool, LinkCreatedAndRemovedAtTheSignal) {
+TEST(SimTool, LinkCreatedAndRemovedAtTheSignal)
+{
     const std::string link = out_dir() + "/unit";
     for (int sig : {SIGTERM, SIGINT}) {
         std::error_code ec;
@@ -99,7 +107,8 @@ TEST(SimTool, LinkCreatedAndRemovedAtTheSignal) {
     }
 }
 
-TEST(SimTool, LeavesARealFileAlone) {
+TEST(SimTool, LeavesARealFileAlone)
+{
     const std::string path = out_dir() + "/not-a-link";
     std::ofstream(path) << "keep";
     std::string out;
@@ -121,7 +130,8 @@ struct Answer {
 
 class SimToolAnswers : public ::testing::TestWithParam<Answer> {};
 
-TEST_P(SimToolAnswers, RequestAnswered) {
+TEST_P(SimToolAnswers, RequestAnswered)
+{
     SimProcess sim(GetParam().options);
     ASSERT_FALSE(sim.device().empty());
     const int fd = open_raw(sim.device());
@@ -141,18 +151,25 @@ INSTANTIATE_TEST_SUITE_P(
         Answer{"HardwareVersion", {}, {0x02, 0x02}, {{0x82, 0x03, 0x85}}},
         Answer{"HardwareVersionSet", {"--hw-version", "0x12"}, {0x02, 0x02}, {{0x82, 0x12, 0x94}}},
         Answer{"CustomerCodeSet", {"--customer-code", "90"}, {0x01, 0x01}, {{90, 90}}},
-        Answer{"BusyTwiceThenDone", {"--busy", "2"}, {0x09, 0x09},
+        Answer{"BusyTwiceThenDone",
+               {"--busy", "2"},
+               {0x09, 0x09},
                {{0x7C, 0x7C}, {0x7C, 0x7C}, {0x82, 0x82}}},
         Answer{"BusyForAnotherCommandOnly", {"--busy", "1:0x02"}, {0x09, 0x09}, {{0x82, 0x82}}},
-        Answer{"BadChecksumOnce", {"--bad-checksum", "1"}, {0x02, 0x02},
+        Answer{"BadChecksumOnce",
+               {"--bad-checksum", "1"},
+               {0x02, 0x02},
                {{0x82, 0x03, 0x86}, {0x82, 0x03, 0x85}}},
-        Answer{"SilentAfterOneExchange", {"--silent-after", "1"}, {0x02, 0x02},
+        Answer{"SilentAfterOneExchange",
+               {"--silent-after", "1"},
+               {0x02, 0x02},
                {{0x82, 0x03, 0x85}, {}, {}}}),
     [](const ::testing::TestParamInfo<Answer>& info) { return std::string(info.param.name); });
 
 // One byte takes 10 bits at 4800 baud on a real line: a 2-byte request, the turnaround and a
 // 3-byte reply cannot be over in less than 5 byte times plus the turnaround.
-TEST(SimTool, RepliesArePacedAtTheLineSpeed) {
+TEST(SimTool, RepliesArePacedAtTheLineSpeed)
+{
     SimProcess sim({"--turnaround-us", "3000"});
     ASSERT_FALSE(sim.device().empty());
     const int fd = open_raw(sim.device());
@@ -166,7 +183,8 @@ TEST(SimTool, RepliesArePacedAtTheLineSpeed) {
 
 // The tool may close the device and open it again (a second run of the program): the unit is
 // still there, and its log has every frame with its time.
-TEST(SimTool, SurvivesTheDeviceClosedAndReopened) {
+TEST(SimTool, SurvivesTheDeviceClosedAndReopened)
+{
     const std::string log = out_dir() + "/frames.log";
     std::error_code ec;
     fs::remove(log, ec);

@@ -5,17 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <memory>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <csignal>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
+#include <csignal>
 
 #include "library/seriale.h"
 #include "platform/clock.h"
@@ -35,7 +35,8 @@ std::string log_path() { return std::string(OVI27_TEST_OUTPUT_DIR) + "/tty/sim.l
 // 8250; on a loaded machine the I/O thread may come late for one. These tests are not about how
 // long the unit waits for the rest of a request: the simulator waits 200 ms.
 const std::vector<std::string> kPatient = {"--frame-gap-us", "200000"};
-std::vector<std::string> sim_options(std::vector<std::string> options) {
+std::vector<std::string> sim_options(std::vector<std::string> options)
+{
     options.insert(options.end(), kPatient.begin(), kPatient.end());
     return options;
 }
@@ -43,7 +44,8 @@ std::vector<std::string> sim_options(std::vector<std::string> options) {
 // Requests the unit received, in order, from the frame log ("12.345678 > 07 BD C4"). The
 // simulator is another process and writes its log on its own time: wait (up to 2 s) until the
 // log holds at least `at_least` requests.
-std::vector<std::string> requests_logged(size_t at_least = 0) {
+std::vector<std::string> requests_logged(size_t at_least = 0)
+{
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     for (;;) {
         std::vector<std::string> out;
@@ -62,7 +64,8 @@ std::vector<std::string> requests_logged(size_t at_least = 0) {
 }
 
 // CPU time (user + system) of the whole process, in microseconds.
-uint64_t process_cpu_us() {
+uint64_t process_cpu_us()
+{
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return (uint64_t)(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000000u +
@@ -70,7 +73,8 @@ uint64_t process_cpu_us() {
 }
 
 // Settings unlike the backend's (cooked, 7 data bits with parity, 9600 baud) on the device.
-void set_own_settings(int fd) {
+void set_own_settings(int fd)
+{
     termios mine{};
     ASSERT_EQ(tcgetattr(fd, &mine), 0);
     mine.c_iflag = ICRNL | IXON;
@@ -84,7 +88,8 @@ void set_own_settings(int fd) {
 }
 
 template <class Pred>
-bool wait_for(Pred pred, int timeout_ms) {
+bool wait_for(Pred pred, int timeout_ms)
+{
     const uint32_t end = clock_ms() + (uint32_t)timeout_ms;
     while (!pred()) {
         if (clock_ms() >= end) return false;
@@ -95,14 +100,16 @@ bool wait_for(Pred pred, int timeout_ms) {
 
 class TtyDriver : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         remove_link(port(0));
         remove_link(port(1));
         remove_link(log_path());
         point_link(log_path(), "unused");  // makes the folder
         remove_link(log_path());
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         uart_shutdown();
         EndComunication();
         remove_link(port(0));
@@ -110,7 +117,8 @@ protected:
     }
 
     // The program's start-up sequence of driver calls.
-    static uint8_t open_driver(int16_t baud = 4800) {
+    static uint8_t open_driver(int16_t baud = 4800)
+    {
         EXPECT_EQ(InitBuf(25, 25), 0);
         SetRcIntEnable();
         SetTxIntEnable();
@@ -122,7 +130,8 @@ protected:
     }
 
     // Queues the request and takes `n` reply bytes, waiting at most timeout_ms of real time.
-    static Bytes exchange(const Bytes& request, int n, int timeout_ms = 1000) {
+    static Bytes exchange(const Bytes& request, int n, int timeout_ms = 1000)
+    {
         for (uint8_t b : request) EXPECT_EQ(TrasmCar(b), 0);
         wait_for([&] { return NumCarR() >= n; }, timeout_ms);
         Bytes reply;
@@ -135,7 +144,8 @@ protected:
     }
 };
 
-TEST_F(TtyDriver, BytesTravelInOrderBothWays) {
+TEST_F(TtyDriver, BytesTravelInOrderBothWays)
+{
     SimProcess sim(sim_options({"--link", port(0), "--log", log_path()}));
     ASSERT_FALSE(sim.device().empty());
     ASSERT_EQ(open_driver(), 0);
@@ -146,7 +156,8 @@ TEST_F(TtyDriver, BytesTravelInOrderBothWays) {
     Bytes expected_requests;
     for (int address = 0xA2; address <= 0xAE; ++address) {
         const uint8_t a = (uint8_t)address, v = standard[a];
-        EXPECT_EQ(exchange({0x07, a, (uint8_t)(0x07 + a)}, 3), (Bytes{0x82, v, (uint8_t)(0x82 + v)}))
+        EXPECT_EQ(exchange({0x07, a, (uint8_t)(0x07 + a)}, 3),
+                  (Bytes{0x82, v, (uint8_t)(0x82 + v)}))
             << "parameter " << address;
     }
     // A write, then the byte read back.
@@ -177,20 +188,18 @@ enum class FirstDevice { missing, regular_file, dangling_link };
 
 class TtyMissingFirst : public TtyDriver, public ::testing::WithParamInterface<FirstDevice> {};
 
-TEST_P(TtyMissingFirst, UnitFoundOnSecondPortWithoutWaiting) {
+TEST_P(TtyMissingFirst, UnitFoundOnSecondPortWithoutWaiting)
+{
     SimProcess sim({"--link", port(1), "--log", log_path()});
     ASSERT_FALSE(sim.device().empty());
     const std::string plain = std::string(OVI27_TEST_OUTPUT_DIR) + "/tty/plain-file";
     switch (GetParam()) {
-    case FirstDevice::missing:
-        break;
+    case FirstDevice::missing: break;
     case FirstDevice::regular_file:
         std::ofstream(plain) << "not a terminal";
         point_link(port(0), plain);
         break;
-    case FirstDevice::dangling_link:
-        point_link(port(0), "/nonexistent/ovi27-tty");
-        break;
+    case FirstDevice::dangling_link: point_link(port(0), "/nonexistent/ovi27-tty"); break;
     }
 
     const auto start = std::chrono::steady_clock::now();
@@ -201,7 +210,8 @@ TEST_P(TtyMissingFirst, UnitFoundOnSecondPortWithoutWaiting) {
 
     EXPECT_FALSE(tty::device_open(0));
     EXPECT_TRUE(tty::device_open(1));
-    for (int reg = 0; reg < 8; ++reg) EXPECT_EQ(io_in(UART_PORT1 + reg), 0xFF) << "register " << reg;
+    for (int reg = 0; reg < 8; ++reg)
+        EXPECT_EQ(io_in(UART_PORT1 + reg), 0xFF) << "register " << reg;
     EXPECT_EQ(exchange({0x01, 0x01}, 2), (Bytes{39, 39}));
     EXPECT_EQ(requests_logged(2), (std::vector<std::string>{"0A 0A", "01 01"}));
 }
@@ -218,7 +228,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, TtyMissingFirst,
                              return "Unknown";
                          });
 
-TEST_F(TtyDriver, HangUpInTheMiddleOfAReplyStopsTheBytesWithoutSpinning) {
+TEST_F(TtyDriver, HangUpInTheMiddleOfAReplyStopsTheBytesWithoutSpinning)
+{
     // At 600 baud the live-data reply takes 150 ms on the line: plenty of time to cut it.
     SimProcess sim({"--link", port(0), "--baud", "600"});
     ASSERT_FALSE(sim.device().empty());
@@ -268,7 +279,8 @@ void PrintTo(const TxCase& c, std::ostream* os) { *os << c.name; }
 
 class TtyTransmitter : public TtyDriver, public ::testing::WithParamInterface<TxCase> {};
 
-TEST_P(TtyTransmitter, EmptyOnlyAfterTheWireTime) {
+TEST_P(TtyTransmitter, EmptyOnlyAfterTheWireTime)
+{
     const TxCase& c = GetParam();
     SimProcess sim(sim_options({"--link", port(0), "--baud", std::to_string(c.baud)}));
     ASSERT_FALSE(sim.device().empty());
@@ -298,7 +310,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The unit unplugged and plugged back on the same path: the device is opened again, with the
 // port's line settings, and the next exchange works.
-TEST_F(TtyDriver, UnitPluggedBackIsFoundAgain) {
+TEST_F(TtyDriver, UnitPluggedBackIsFoundAgain)
+{
     auto sim = std::make_unique<SimProcess>(sim_options({"--link", port(0)}));
     ASSERT_FALSE(sim->device().empty());
     ASSERT_EQ(open_driver(), 0);
@@ -328,7 +341,8 @@ TEST_F(TtyDriver, UnitPluggedBackIsFoundAgain) {
     close(fd);
 }
 
-TEST_F(TtyDriver, DeviceSettingsArePutBackAtRelease) {
+TEST_F(TtyDriver, DeviceSettingsArePutBackAtRelease)
+{
     SimProcess sim({"--link", port(0)});
     ASSERT_FALSE(sim.device().empty());
     // Another holder of the device with settings of its own, which it must find again.
@@ -366,7 +380,8 @@ TEST_F(TtyDriver, DeviceSettingsArePutBackAtRelease) {
 
 // The port is released on the way out of the program too: a child that opens it and ends with
 // exit(1), as a fatal error does, leaves the device as it found it.
-TEST_F(TtyDriver, FatalExitReleasesThePort) {
+TEST_F(TtyDriver, FatalExitReleasesThePort)
+{
     SimProcess sim({"--link", port(0)});
     ASSERT_FALSE(sim.device().empty());
     const int fd = open(sim.device().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);

@@ -29,7 +29,8 @@ constexpr uid_t kNobody = 65534;
 constexpr int kSkipped = 77;
 
 // What InitPorta writes before probing: 8N1, divisor, modem control.
-void program(uint16_t base) {
+void program(uint16_t base)
+{
     io_out(base + UART_IER, 0);
     io_out(base + UART_LCR, 0x83);
     io_out(base + UART_DATA, 24);
@@ -39,7 +40,8 @@ void program(uint16_t base) {
 }
 
 template <class Pred>
-bool wait_for(Pred pred, int timeout_ms) {
+bool wait_for(Pred pred, int timeout_ms)
+{
     const uint32_t end = clock_ms() + (uint32_t)timeout_ms;
     while (!pred()) {
         if (clock_ms() >= end) return false;
@@ -52,7 +54,8 @@ bool wait_for(Pred pred, int timeout_ms) {
 struct Pty {
     int master = -1;
     std::string slave;
-    Pty() {
+    Pty()
+    {
         master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
         char name[128];
         if (master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0 &&
@@ -60,20 +63,26 @@ struct Pty {
             slave = name;
     }
     ~Pty() { close_master(); }
-    void close_master() {
+    void close_master()
+    {
         if (master >= 0) close(master);
         master = -1;
     }
-    int open_slave() const { return open(slave.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC); }
+    int open_slave() const
+    {
+        return open(slave.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    }
 };
 
-bool exclusive(int fd) {
+bool exclusive(int fd)
+{
     int on = -1;
     return ioctl(fd, TIOCGEXCL, &on) == 0 && on != 0;
 }
 
 // Whether another open file of the device could take the advisory lock now (and gives it back).
-bool lockable(const std::string& path) {
+bool lockable(const std::string& path)
+{
     const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     const bool ok = flock(fd, LOCK_EX | LOCK_NB) == 0;
@@ -81,7 +90,8 @@ bool lockable(const std::string& path) {
     return ok;
 }
 
-std::string group_of(const std::string& path) {
+std::string group_of(const std::string& path)
+{
     struct stat st;
     if (stat(path.c_str(), &st) != 0) return "?";
     const group* g = getgrgid(st.st_gid);
@@ -90,20 +100,23 @@ std::string group_of(const std::string& path) {
 
 class TtyHold : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         uart_shutdown();
         remove_link(tty::device_path(0));
         remove_link(tty::device_path(1));
         point_link(tty::device_path(0), "unused");  // makes the folder
         remove_link(tty::device_path(0));
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         uart_shutdown();
         for (int fd : fds_) close(fd);
         remove_link(tty::device_path(0));
         remove_link(tty::device_path(1));
     }
-    int keep(int fd) {
+    int keep(int fd)
+    {
         if (fd >= 0) fds_.push_back(fd);
         return fd;
     }
@@ -111,7 +124,8 @@ protected:
     // Programs the first port in a child process that runs as a user without rights (nobody,
     // when the test runs as root); the child's report on the port and whether it got the device.
     // Skips the test when the child cannot be such a user or cannot reach the device's path.
-    std::string report_without_rights(bool* opened) {
+    std::string report_without_rights(bool* opened)
+    {
         int out[2];
         if (pipe(out) != 0) return "pipe failed";
         const pid_t pid = fork();
@@ -121,7 +135,8 @@ protected:
                 (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
                 _exit(kSkipped);
             struct stat st;
-            if (stat(tty::device_path(0), &st) != 0) _exit(kSkipped);  // a folder on the way is closed
+            if (stat(tty::device_path(0), &st) != 0)
+                _exit(kSkipped);  // a folder on the way is closed
             program(UART_PORT1);
             const std::string r = (tty::device_open(0) ? "1" : "0") + tty::port_report(0);
             ssize_t w = write(out[1], r.data(), r.size());
@@ -147,8 +162,15 @@ protected:
     std::vector<int> fds_;
 };
 
-enum class Behind { nothing, unreadable_device, device_locked, device_exclusive, silent_line,
-                    chattering_line, plain_file };
+enum class Behind {
+    nothing,
+    unreadable_device,
+    device_locked,
+    device_exclusive,
+    silent_line,
+    chattering_line,
+    plain_file
+};
 
 struct Diagnosis {
     const char* name;
@@ -180,14 +202,14 @@ void PrintTo(const Diagnosis& c, std::ostream* os) { *os << c.name; }
 
 class TtyDiagnosis : public TtyHold, public ::testing::WithParamInterface<Diagnosis> {};
 
-TEST_P(TtyDiagnosis, ReportSaysWhatIsBehindThePort) {
+TEST_P(TtyDiagnosis, ReportSaysWhatIsBehindThePort)
+{
     const Diagnosis& c = GetParam();
     const std::string path = tty::device_path(0);
     Pty pty;
     ASSERT_FALSE(pty.slave.empty());
     switch (c.behind) {
-    case Behind::nothing:
-        break;
+    case Behind::nothing: break;
     case Behind::unreadable_device:
         ASSERT_EQ(chmod(pty.slave.c_str(), 0), 0);
         point_link(path, pty.slave);
@@ -208,9 +230,7 @@ TEST_P(TtyDiagnosis, ReportSaysWhatIsBehindThePort) {
         break;
     }
     case Behind::silent_line:
-    case Behind::chattering_line:
-        point_link(path, pty.slave);
-        break;
+    case Behind::chattering_line: point_link(path, pty.slave); break;
     case Behind::plain_file:
         remove_link(path);
         std::ofstream(path) << "not a device";
@@ -246,7 +266,8 @@ INSTANTIATE_TEST_SUITE_P(Ports, TtyDiagnosis, ::testing::ValuesIn(kDiagnoses),
                          [](const auto& info) { return CaseName(info.param.name); });
 
 // The device is held while open (exclusive mode, advisory lock) and let go at release.
-TEST_F(TtyHold, DeviceHeldWhileOpenAndLetGoAtRelease) {
+TEST_F(TtyHold, DeviceHeldWhileOpenAndLetGoAtRelease)
+{
     Pty pty;
     ASSERT_FALSE(pty.slave.empty());
     point_link(tty::device_path(0), pty.slave);
@@ -264,7 +285,8 @@ TEST_F(TtyHold, DeviceHeldWhileOpenAndLetGoAtRelease) {
 
 // A device lost and back at its path is held again; while another program holds the new one,
 // it is left alone (and reported as in use) until that program lets go.
-TEST_F(TtyHold, ReopenedDeviceIsHeldAgainOnceFree) {
+TEST_F(TtyHold, ReopenedDeviceIsHeldAgainOnceFree)
+{
     auto first = std::make_unique<Pty>();
     ASSERT_FALSE(first->slave.empty());
     point_link(tty::device_path(0), first->slave);
@@ -282,7 +304,8 @@ TEST_F(TtyHold, ReopenedDeviceIsHeldAgainOnceFree) {
     delay(3 * tty::kReopenIntervalMs);  // several attempts, all refused
     EXPECT_TRUE(tty::device_hung_up(0));
     EXPECT_FALSE(exclusive(other));
-    EXPECT_EQ(tty::port_report(0), std::string(tty::device_path(0)) + ": in use by another program");
+    EXPECT_EQ(tty::port_report(0),
+              std::string(tty::device_path(0)) + ": in use by another program");
 
     ASSERT_EQ(flock(other, LOCK_UN), 0);
     ASSERT_TRUE(wait_for([] { return !tty::device_hung_up(0); }, 2000));
@@ -294,7 +317,8 @@ TEST_F(TtyHold, ReopenedDeviceIsHeldAgainOnceFree) {
 }
 
 // The program's fatal end after finding no unit: one line per port on standard error.
-TEST_F(TtyHold, ReportPrintedAtExitOnePerPort) {
+TEST_F(TtyHold, ReportPrintedAtExitOnePerPort)
+{
     Pty pty;
     ASSERT_FALSE(pty.slave.empty());
     point_link(tty::device_path(1), pty.slave);
@@ -311,7 +335,8 @@ TEST_F(TtyHold, ReportPrintedAtExitOnePerPort) {
         ::testing::ExitedWithCode(1), expected);
 }
 
-TEST_F(TtyHold, NothingPrintedAtExitUnlessAsked) {
+TEST_F(TtyHold, NothingPrintedAtExitUnlessAsked)
+{
     EXPECT_EXIT(
         {
             program(UART_PORT1);

@@ -23,7 +23,8 @@ using Bytes = std::vector<uint8_t>;
 
 class TtyRegisters : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
         ASSERT_GE(master_, 0);
         ASSERT_EQ(grantpt(master_), 0);
@@ -33,14 +34,16 @@ protected:
         point_link(tty::device_path(0), name);
         remove_link(tty::device_path(1));
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         uart_shutdown();
         close(master_);
         remove_link(tty::device_path(0));
     }
 
     // What InitPorta writes before probing: 8N1, divisor, modem control.
-    static void program(uint16_t base) {
+    static void program(uint16_t base)
+    {
         io_out(base + UART_IER, 0);
         io_out(base + UART_LCR, 0x83);
         io_out(base + UART_DATA, 24);
@@ -49,12 +52,14 @@ protected:
         io_out(base + UART_MCR, 0x0F);
     }
 
-    void send(const Bytes& bytes) {
+    void send(const Bytes& bytes)
+    {
         ASSERT_EQ(write(master_, bytes.data(), bytes.size()), (ssize_t)bytes.size());
     }
 
     // Waits until the backend has taken `n` bytes from the device in all.
-    static bool arrived(uint64_t n) {
+    static bool arrived(uint64_t n)
+    {
         const uint32_t end = clock_ms() + 2000;
         while (tty::bytes_received(0) < n) {
             if (clock_ms() >= end) return false;
@@ -66,7 +71,8 @@ protected:
     int master_ = -1;
 };
 
-TEST_F(TtyRegisters, ReceivedBytesComeOutOfRbrInOrder) {
+TEST_F(TtyRegisters, ReceivedBytesComeOutOfRbrInOrder)
+{
     program(UART_PORT1);
     ASSERT_TRUE(tty::device_open(0));
     EXPECT_EQ(io_in(UART_PORT1 + UART_LSR) & LSR_DATA_READY, 0);
@@ -75,11 +81,13 @@ TEST_F(TtyRegisters, ReceivedBytesComeOutOfRbrInOrder) {
     send(sent);
     ASSERT_TRUE(arrived(sent.size()));
     Bytes got;
-    while (io_in(UART_PORT1 + UART_LSR) & LSR_DATA_READY) got.push_back(io_in(UART_PORT1 + UART_DATA));
+    while (io_in(UART_PORT1 + UART_LSR) & LSR_DATA_READY)
+        got.push_back(io_in(UART_PORT1 + UART_DATA));
     EXPECT_EQ(got, sent);
 }
 
-TEST_F(TtyRegisters, FullFifoOverrunsAndKeepsTheFirstSixteen) {
+TEST_F(TtyRegisters, FullFifoOverrunsAndKeepsTheFirstSixteen)
+{
     program(UART_PORT1);
     Bytes sent;
     for (int k = 0; k < 20; ++k) sent.push_back((uint8_t)(0x30 + k));
@@ -88,12 +96,14 @@ TEST_F(TtyRegisters, FullFifoOverrunsAndKeepsTheFirstSixteen) {
     const uint8_t lsr = io_in(UART_PORT1 + UART_LSR);
     EXPECT_EQ(lsr & (LSR_DATA_READY | LSR_OVERRUN), LSR_DATA_READY | LSR_OVERRUN);
     Bytes got;
-    while (io_in(UART_PORT1 + UART_LSR) & LSR_DATA_READY) got.push_back(io_in(UART_PORT1 + UART_DATA));
+    while (io_in(UART_PORT1 + UART_LSR) & LSR_DATA_READY)
+        got.push_back(io_in(UART_PORT1 + UART_DATA));
     EXPECT_EQ(got, Bytes(sent.begin(), sent.begin() + 16));
     EXPECT_EQ(io_in(UART_PORT1 + UART_LSR) & LSR_OVERRUN, 0);  // cleared by the read
 }
 
-TEST_F(TtyRegisters, ThrBytesReachTheLineAndTheTransmitterEmpties) {
+TEST_F(TtyRegisters, ThrBytesReachTheLineAndTheTransmitterEmpties)
+{
     program(UART_PORT1);
     io_out(UART_PORT1 + UART_DATA, 0x0A);
     const uint32_t end = clock_ms() + 2000;
@@ -110,10 +120,12 @@ TEST_F(TtyRegisters, ThrBytesReachTheLineAndTheTransmitterEmpties) {
     EXPECT_EQ(got, (Bytes{0x0A, 0x0B}));
 }
 
-TEST_F(TtyRegisters, PortWithoutDeviceReadsAllOnes) {
+TEST_F(TtyRegisters, PortWithoutDeviceReadsAllOnes)
+{
     program(UART_PORT2);
     EXPECT_FALSE(tty::device_open(1));
-    for (int reg = 0; reg < 8; ++reg) EXPECT_EQ(io_in(UART_PORT2 + reg), 0xFF) << "register " << reg;
+    for (int reg = 0; reg < 8; ++reg)
+        EXPECT_EQ(io_in(UART_PORT2 + reg), 0xFF) << "register " << reg;
     // Programming again finds the device once it is there.
     point_link(tty::device_path(1), ptsname(master_));
     program(UART_PORT2);
@@ -122,7 +134,8 @@ TEST_F(TtyRegisters, PortWithoutDeviceReadsAllOnes) {
     remove_link(tty::device_path(1));
 }
 
-TEST_F(TtyRegisters, DivisorAndLineControlSetTheDevice) {
+TEST_F(TtyRegisters, DivisorAndLineControlSetTheDevice)
+{
     program(UART_PORT1);
     const int fd = open(ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
@@ -134,9 +147,9 @@ TEST_F(TtyRegisters, DivisorAndLineControlSetTheDevice) {
         tcflag_t stop_bits;
     };
     const Case cases[] = {
-        {96, 0x03, B1200, 0},        {48, 0x03, B2400, 0}, {24, 0x03, B4800, 0},
-        {12, 0x03, B9600, 0},        {24, 0x07, B4800, CSTOPB},
-        {1, 0x03, B115200, 0},       {100, 0x03, B1200, 0},  // nearest standard speed
+        {96, 0x03, B1200, 0},  {48, 0x03, B2400, 0},      {24, 0x03, B4800, 0},
+        {12, 0x03, B9600, 0},  {24, 0x07, B4800, CSTOPB}, {1, 0x03, B115200, 0},
+        {100, 0x03, B1200, 0},  // nearest standard speed
     };
     for (const Case& c : cases) {
         io_out(UART_PORT1 + UART_LCR, 0x80 | c.lcr);

@@ -48,7 +48,8 @@ struct EntryCase {
     std::vector<unsigned> beeps;  // frequencies, in order
 };
 
-class ChiediValoreKeys : public ChiediValoreTest, public ::testing::WithParamInterface<EntryCase> {};
+class ChiediValoreKeys : public ChiediValoreTest,
+                         public ::testing::WithParamInterface<EntryCase> {};
 
 TEST_P(ChiediValoreKeys, ResultTextAndTones)
 {
@@ -89,10 +90,24 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"SeventhCharacterBeeps", "1234567\r", 0, 0, 1, "123456", {Tone('7')}},
         EntryCase{"SeventhPointBeeps", "123456.\r", 1, 0, 1, "123456", {Tone('.')}},
         EntryCase{"BackspaceAfterTheSeventh", "1234567\b\r", 0, 0, 1, "12345", {Tone('7')}},
-        EntryCase{"ControlCodes", std::string("\x01\x7f" "2\r"), 0, 0, 1, "2", {14u, 518u}},
+        EntryCase{"ControlCodes",
+                  std::string("\x01\x7f"
+                              "2\r"),
+                  0,
+                  0,
+                  1,
+                  "2",
+                  {14u, 518u}},
         // Above 127 the code counts as negative and the 16-bit frequency wraps, as it did on
         // the speaker: 0x82 (é) is -126, 4 x -126 + 10 = -494.
-        EntryCase{"HighCodeWraps", "\x82" "1\r", 0, 0, 1, "1", {65536u - 494u}}),
+        EntryCase{"HighCodeWraps",
+                  "\x82"
+                  "1\r",
+                  0,
+                  0,
+                  1,
+                  "1",
+                  {65536u - 494u}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ChiediValoreTest, BeepLastsFiftyMillisecondsOnTheClock)
@@ -110,7 +125,7 @@ TEST_F(ChiediValoreTest, ArrowAndFunctionKeysAreIgnoredSilently)
 {
     // Scan codes 48-57 are digit bytes: an extended key is thrown away, never compared.
     const int scans[] = {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_HOME, KEY_END, KEY_DEL,
-                         KEY_F1, KEY_F10, 48, 52, 28, 1, 14};
+                         KEY_F1, KEY_F10,  48,       52,        28,       1,       14};
     for (int scan : scans) headless::extended(static_cast<uint8_t>(scan));
     headless::keys("8\r");
     EXPECT_EQ(Ask(1, 1), 1);

@@ -22,13 +22,13 @@ TEST_P(ConvertiAnalogicoTable, TwoSignificantDigitsAndVolts)
 
 INSTANTIATE_TEST_SUITE_P(
     Bytes, ConvertiAnalogicoTable,
-    ::testing::Values(AnalogicoCase{0, "0 V"},       // no point, no zeros
-                      AnalogicoCase{1, "0.02 V"},    // 0.0195 rounds up
-                      AnalogicoCase{26, "0.51 V"},   // 0.5078
-                      AnalogicoCase{32, "0.62 V"},   // 0.625 exactly: the half goes to even
+    ::testing::Values(AnalogicoCase{0, "0 V"},      // no point, no zeros
+                      AnalogicoCase{1, "0.02 V"},   // 0.0195 rounds up
+                      AnalogicoCase{26, "0.51 V"},  // 0.5078
+                      AnalogicoCase{32, "0.62 V"},  // 0.625 exactly: the half goes to even
                       AnalogicoCase{128, "2.5 V"},
-                      AnalogicoCase{205, "4 V"},     // 4.004: trailing point dropped
-                      AnalogicoCase{255, "5 V"}),    // 4.98 rounds to 5.0, shown as 5
+                      AnalogicoCase{205, "4 V"},   // 4.004: trailing point dropped
+                      AnalogicoCase{255, "5 V"}),  // 4.98 rounds to 5.0, shown as 5
     [](const auto& info) { return "byte_" + std::to_string(info.param.value); });
 
 struct ValoreCase {
@@ -49,15 +49,11 @@ TEST_P(ConvertiValoreTable, SignMagnitudeAndUnit)
 
 INSTANTIATE_TEST_SUITE_P(
     Bytes, ConvertiValoreTable,
-    ::testing::Values(ValoreCase{0, 0, " msec", "0 msec"},
-                      ValoreCase{228, 1, "", "-100"},
-                      ValoreCase{178, 1, "", "-50"},
-                      ValoreCase{128, 1, "", "-0"},
-                      ValoreCase{255, 0, " RPM", "255 RPM"},
-                      ValoreCase{178, 0, "", "178"},
+    ::testing::Values(ValoreCase{0, 0, " msec", "0 msec"}, ValoreCase{228, 1, "", "-100"},
+                      ValoreCase{178, 1, "", "-50"}, ValoreCase{128, 1, "", "-0"},
+                      ValoreCase{255, 0, " RPM", "255 RPM"}, ValoreCase{178, 0, "", "178"},
                       // Sign set below 128: the value is its own magnitude.
-                      ValoreCase{100, 1, "", "-100"},
-                      ValoreCase{5, 2, "", "-5"}),
+                      ValoreCase{100, 1, "", "-100"}, ValoreCase{5, 2, "", "-5"}),
     [](const auto& info) {
         // The index keeps two cases of the same byte and sign apart.
         return "byte_" + std::to_string(info.param.value) + "_sign_" +

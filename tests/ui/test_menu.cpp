@@ -15,7 +15,10 @@ constexpr uint16_t kPitch = 55;
 
 class GestioneItemTest : public UiTest {
 protected:
-    uint8_t Run(uint8_t start) { return GestioneItem(5, start, items, "SOFTWARE SETUP MENU", kPitch); }
+    uint8_t Run(uint8_t start)
+    {
+        return GestioneItem(5, start, items, "SOFTWARE SETUP MENU", kPitch);
+    }
 
     // Colour index on line i, in the bar but right of any item text.
     static unsigned Bar(int i) { return headless::pixel(470, 121 + kPitch * i); }
@@ -44,7 +47,8 @@ struct MoveCase {
     uint8_t chosen;
 };
 
-class GestioneItemMoves : public GestioneItemTest, public ::testing::WithParamInterface<MoveCase> {};
+class GestioneItemMoves : public GestioneItemTest,
+                          public ::testing::WithParamInterface<MoveCase> {};
 
 TEST_P(GestioneItemMoves, EnterReturnsTheCursor)
 {
@@ -76,7 +80,8 @@ struct LeaveCase {
     uint8_t position;
 };
 
-class GestioneItemLeaves : public GestioneItemTest, public ::testing::WithParamInterface<LeaveCase> {};
+class GestioneItemLeaves : public GestioneItemTest,
+                           public ::testing::WithParamInterface<LeaveCase> {};
 
 TEST_P(GestioneItemLeaves, ReturnsTheKeyAndKeepsThePosition)
 {
@@ -98,8 +103,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(GestioneItemTest, OtherKeysAreSilentAndMoveNothing)
 {
-    Type({{false, 'x'}, {false, '5'}, {false, 8}, {false, 9}, {true, KEY_LEFT}, {true, KEY_RIGHT},
-          {true, KEY_F1}, {true, KEY_F10}, {true, KEY_PGDN}, {false, 0x82}, kEnter});
+    Type({{false, 'x'},
+          {false, '5'},
+          {false, 8},
+          {false, 9},
+          {true, KEY_LEFT},
+          {true, KEY_RIGHT},
+          {true, KEY_F1},
+          {true, KEY_F10},
+          {true, KEY_PGDN},
+          {false, 0x82},
+          kEnter});
     EXPECT_EQ(Run(1), 1);
     EXPECT_TRUE(headless::tones().empty());
     EXPECT_EQ(headless::now_us(), 0u) << "nothing paused";
@@ -109,9 +123,13 @@ TEST_F(GestioneItemTest, CyanOnTheCurrentLineBlueBehindThePrevious)
 {
     // The screen starts as colour 0, so a blue bar is told apart from an untouched line.
     std::vector<unsigned> start, moved;
-    headless::checkpoint([&] { for (int i = 0; i < 5; i++) start.push_back(Bar(i)); });
+    headless::checkpoint([&] {
+        for (int i = 0; i < 5; i++) start.push_back(Bar(i));
+    });
     headless::extended(KEY_DOWN);
-    headless::checkpoint([&] { for (int i = 0; i < 5; i++) moved.push_back(Bar(i)); });
+    headless::checkpoint([&] {
+        for (int i = 0; i < 5; i++) moved.push_back(Bar(i));
+    });
     headless::key(27);
     EXPECT_EQ(Run(1), 27);
     EXPECT_EQ(start, (std::vector<unsigned>{0, CYAN, 0, 0, 0})) << "drawn at start";
@@ -122,7 +140,9 @@ TEST_F(GestioneItemTest, WrapAroundPutsBlueOnTheFirstLine)
 {
     std::vector<unsigned> moved;
     headless::extended(KEY_UP);
-    headless::checkpoint([&] { for (int i = 0; i < 5; i++) moved.push_back(Bar(i)); });
+    headless::checkpoint([&] {
+        for (int i = 0; i < 5; i++) moved.push_back(Bar(i));
+    });
     headless::key(32);
     EXPECT_EQ(Run(0), 32);
     EXPECT_EQ(moved, (std::vector<unsigned>{BLUE, 0, 0, 0, CYAN}));

@@ -51,7 +51,8 @@ TEST_F(SchermoTest, SaveThenRestoreLeavesEveryPixel)
     EXPECT_EQ(wrong, 0u) << "first wrong pixel at (" << first % 640 << ", " << first / 640 << ")";
     // The rows around the strip joins and the bottom row, named for the record.
     for (int y : {0, 120, 121, 241, 242, 362, 363, 479})
-        for (int x : {0, 319, 639}) EXPECT_EQ(headless::pixel(x, y), (x * 7u + y * 3u) % 16) << x << "," << y;
+        for (int x : {0, 319, 639})
+            EXPECT_EQ(headless::pixel(x, y), (x * 7u + y * 3u) % 16) << x << "," << y;
     for (void* b : buf) EXPECT_EQ(b, nullptr);
 }
 

@@ -43,7 +43,8 @@ std::vector<std::string> StoredOfEachSetting(size_t from)
     std::vector<std::string> stored;
     const auto& t = headless::texts();
     for (size_t i = from; i < t.size(); i++) {
-        if (t[i].text == "VEHICLE SETUP MENU") stored.push_back("");
+        if (t[i].text == "VEHICLE SETUP MENU")
+            stored.push_back("");
         else if (t[i].color == LIGHTGREEN && t[i].y >= 230 && !stored.empty())
             stored.back() = t[i].text;
     }
@@ -52,9 +53,18 @@ std::vector<std::string> StoredOfEachSetting(size_t from)
 
 TEST_F(VetturaTest, StandardUnitIsAPlausibleCarAndTheEraseBringsItBack)
 {
-    const std::vector<std::string> standard = {
-        "4 CYLINDERS", "1800 RPM", "DECELERATION", "VESKA MULTIVALVE SENSOR", "0-5 V LINEAR",
-        "0-1 V", "STANDARD (SQUARE WAVE)", "200", "30", "OFF", "NORMAL", ""};
+    const std::vector<std::string> standard = {"4 CYLINDERS",
+                                               "1800 RPM",
+                                               "DECELERATION",
+                                               "VESKA MULTIVALVE SENSOR",
+                                               "0-5 V LINEAR",
+                                               "0-1 V",
+                                               "STANDARD (SQUARE WAVE)",
+                                               "200",
+                                               "30",
+                                               "OFF",
+                                               "NORMAL",
+                                               ""};
     EXPECT_EQ(Run(To(11) + kEsc), 27);
     EXPECT_EQ(StoredOfEachSetting(0), standard);
 

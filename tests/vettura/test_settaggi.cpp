@@ -28,19 +28,14 @@ TEST_P(RpmEntry, TypedSpeedToReference)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RpmEntry,
-    ::testing::Values(GiriCase{"ZeroIsTheStoppedEngine", 0, 0, 255},
-                      GiriCase{"Thousand4Cylinders", 1000, 0, 117},
-                      GiriCase{"Thousand5Cylinders", 1000, 1, 93},
-                      GiriCase{"Thousand6Cylinders", 1000, 2, 78},
-                      GiriCase{"Thousand8Cylinders", 1000, 3, 58},
-                      GiriCase{"ThousandBiCoilAs4", 1000, 4, 117},
-                      GiriCase{"ThousandMonoCoilAs4", 1000, 5, 117},
-                      GiriCase{"UnknownTypeAs4", 1000, 200, 117},
-                      GiriCase{"FourThousand", 4000, 0, 29},
-                      GiriCase{"SixThousandTruncated", 6000, 0, 19},
-                      GiriCase{"SlowSpeedClampedNotWrapped", 400, 0, 255},
-                      GiriCase{"OneRpmClamped", 1, 0, 255},
-                      GiriCase{"HighestTypedSpeed", 999999, 0, 0}),
+    ::testing::Values(
+        GiriCase{"ZeroIsTheStoppedEngine", 0, 0, 255}, GiriCase{"Thousand4Cylinders", 1000, 0, 117},
+        GiriCase{"Thousand5Cylinders", 1000, 1, 93}, GiriCase{"Thousand6Cylinders", 1000, 2, 78},
+        GiriCase{"Thousand8Cylinders", 1000, 3, 58}, GiriCase{"ThousandBiCoilAs4", 1000, 4, 117},
+        GiriCase{"ThousandMonoCoilAs4", 1000, 5, 117}, GiriCase{"UnknownTypeAs4", 1000, 200, 117},
+        GiriCase{"FourThousand", 4000, 0, 29}, GiriCase{"SixThousandTruncated", 6000, 0, 19},
+        GiriCase{"SlowSpeedClampedNotWrapped", 400, 0, 255}, GiriCase{"OneRpmClamped", 1, 0, 255},
+        GiriCase{"HighestTypedSpeed", 999999, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The speed shown for a reference, as the setup screens write it.
@@ -74,19 +69,19 @@ TEST_P(Rescale, KeepsTheSpeed)
     EXPECT_EQ(CambiaRiferimentiGiri(c.vecchio, c.nuovo, c.valore), c.risultato);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Rescale,
-    ::testing::Values(RescaleCase{"FourToEightHalves", 0, 3, 117, 58},
-                      RescaleCase{"FourToEightRoundsDown", 0, 3, 65, 32},
-                      RescaleCase{"FourToBiCoilUnchanged", 0, 4, 117, 117},
-                      RescaleCase{"MonoCoilToFourUnchanged", 5, 0, 200, 200},
-                      RescaleCase{"SameTypeUnchanged", 2, 2, 77, 77},
-                      RescaleCase{"FiveToSix", 1, 2, 100, 83},
-                      RescaleCase{"EightToFourDoubles", 3, 0, 58, 116},
-                      RescaleCase{"EightToFourClampedNotWrapped", 3, 0, 200, 255},
-                      RescaleCase{"StoppedEngineStaysClamped", 3, 0, 255, 255},
-                      RescaleCase{"UnknownOldTypeAs4", 9, 3, 100, 50}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Rescale,
+                         ::testing::Values(RescaleCase{"FourToEightHalves", 0, 3, 117, 58},
+                                           RescaleCase{"FourToEightRoundsDown", 0, 3, 65, 32},
+                                           RescaleCase{"FourToBiCoilUnchanged", 0, 4, 117, 117},
+                                           RescaleCase{"MonoCoilToFourUnchanged", 5, 0, 200, 200},
+                                           RescaleCase{"SameTypeUnchanged", 2, 2, 77, 77},
+                                           RescaleCase{"FiveToSix", 1, 2, 100, 83},
+                                           RescaleCase{"EightToFourDoubles", 3, 0, 58, 116},
+                                           RescaleCase{"EightToFourClampedNotWrapped", 3, 0, 200,
+                                                       255},
+                                           RescaleCase{"StoppedEngineStaysClamped", 3, 0, 255, 255},
+                                           RescaleCase{"UnknownOldTypeAs4", 9, 3, 100, 50}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- the paging key step ---
 
@@ -117,21 +112,25 @@ TEST_P(PageKey, MovesWithinTheSettings)
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, PageKey,
-    ::testing::Values(PageCase{"HomeGoesToFirst", 5, kHome, PAGINA_DISEGNA, 0, {}},
-                      PageCase{"HomeOnFirstStays", 0, kHome, PAGINA_FERMA, 0, {}},
-                      PageCase{"UpSteps", 5, kUp, PAGINA_DISEGNA, 4, {}},
-                      PageCase{"UpOnFirstStays", 0, kUp, PAGINA_FERMA, 0, {}},
-                      PageCase{"EndGoesToLast", 2, kEnd, PAGINA_DISEGNA, 8, {}},
-                      PageCase{"EndOnLastStays", 8, kEnd, PAGINA_FERMA, 8, {}},
-                      PageCase{"DownSteps", 7, kDown, PAGINA_DISEGNA, 8, {}},
-                      PageCase{"DownOnLastStays", 8, kDown, PAGINA_FERMA, 8, {}},
-                      PageCase{"EnterEdits", 3, kEnter, PAGINA_MODIFICA, 3, {}},
-                      PageCase{"EscLeaves", 3, kEsc, PAGINA_ESCI, 3, {}},
-                      PageCase{"OtherExtendedBeepsItsScanCode", 3, Ext(KEY_LEFT), PAGINA_FERMA,
-                               3, {4 * 75 + 10}},
-                      PageCase{"LetterBeeps", 3, "a", PAGINA_FERMA, 3, {4 * 97 + 10}},
-                      PageCase{"HighByteBeepsAsSignedByte", 3, "\x82", PAGINA_FERMA, 3,
-                               {(unsigned)(uint16_t)(4 * -126 + 10)}}),
+    ::testing::Values(
+        PageCase{"HomeGoesToFirst", 5, kHome, PAGINA_DISEGNA, 0, {}},
+        PageCase{"HomeOnFirstStays", 0, kHome, PAGINA_FERMA, 0, {}},
+        PageCase{"UpSteps", 5, kUp, PAGINA_DISEGNA, 4, {}},
+        PageCase{"UpOnFirstStays", 0, kUp, PAGINA_FERMA, 0, {}},
+        PageCase{"EndGoesToLast", 2, kEnd, PAGINA_DISEGNA, 8, {}},
+        PageCase{"EndOnLastStays", 8, kEnd, PAGINA_FERMA, 8, {}},
+        PageCase{"DownSteps", 7, kDown, PAGINA_DISEGNA, 8, {}},
+        PageCase{"DownOnLastStays", 8, kDown, PAGINA_FERMA, 8, {}},
+        PageCase{"EnterEdits", 3, kEnter, PAGINA_MODIFICA, 3, {}},
+        PageCase{"EscLeaves", 3, kEsc, PAGINA_ESCI, 3, {}},
+        PageCase{"OtherExtendedBeepsItsScanCode", 3, Ext(KEY_LEFT), PAGINA_FERMA, 3, {4 * 75 + 10}},
+        PageCase{"LetterBeeps", 3, "a", PAGINA_FERMA, 3, {4 * 97 + 10}},
+        PageCase{"HighByteBeepsAsSignedByte",
+                 3,
+                 "\x82",
+                 PAGINA_FERMA,
+                 3,
+                 {(unsigned)(uint16_t)(4 * -126 + 10)}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(VetturaTest, SpaceShowsTheLiveDataThenRedrawsTheSameSetting)
@@ -152,8 +151,8 @@ TEST_F(VetturaTest, LayoutDrawsHelpTitleFrameNameAndLines)
     snprintf(buffer_stringhe[1], 51, "%s", "SECOND LINE");
     DisegnaSchermoSettaggio("A TITLE", "A NAME", 2, 1, 1, 0);
 
-    const core::TextDraw* aiuto = Last(std::string(txt_aiuto_settaggi) + "\x18" + txt_aiuto_o +
-                                       "\x19" + txt_aiuto_cambia);
+    const core::TextDraw* aiuto =
+        Last(std::string(txt_aiuto_settaggi) + "\x18" + txt_aiuto_o + "\x19" + txt_aiuto_cambia);
     ASSERT_NE(aiuto, nullptr);
     EXPECT_EQ(aiuto->x, 30);
     EXPECT_EQ(aiuto->y, 470);
@@ -263,9 +262,9 @@ TEST_F(VetturaTest, WriteHelpersSendTheirFrames)
     EXPECT_EQ(LeggiCfg(6, &b), 0);
     EXPECT_EQ(b, 7);
     EXPECT_EQ(Programmazione(0), 0);
-    EXPECT_EQ(scenario::requests(*unit),
-              (std::vector<std::string>{kOn, Cfg(3, 2), Par(219, 117), ReadPar(213), "04 06 0A",
-                                        kOff}));
+    EXPECT_EQ(
+        scenario::requests(*unit),
+        (std::vector<std::string>{kOn, Cfg(3, 2), Par(219, 117), ReadPar(213), "04 06 0A", kOff}));
     EXPECT_EQ(unit->cfg(3), 2);
     EXPECT_EQ(unit->par(219), 117);
 }

@@ -81,7 +81,7 @@ TEST_F(Vettura, EntryReadsThirteenBytesInOrderThenDrawsTheFirstSetting)
 
 struct EntryFailCase {
     const char* name;
-    int command;   // the command whose reads fall silent
+    int command;              // the command whose reads fall silent
     uint8_t accensione, tps;  // the globals afterwards
 };
 // ctest lists the case by its name.
@@ -149,17 +149,19 @@ TEST_P(Paging, DrawsOnlyWhenTheSettingChanges)
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, Paging,
-    ::testing::Values(
-        PagingCase{"UpOnFirstNoRedraw", kUp, 1, "IGNITION TYPE (CYL.)", {}},
-        PagingCase{"HomeOnFirstNoRedraw", kHome, 1, "IGNITION TYPE (CYL.)", {}},
-        PagingCase{"DownSteps", kDown + kDown, 3, "GASOLINE-GAS CHANGEOVER TYPE", {}},
-        PagingCase{"EndJumpsToMemoryErase", kEnd, 2, "MEMORY ERASE", {}},
-        PagingCase{"DownOnLastNoRedraw", kEnd + kDown + kEnd, 2, "MEMORY ERASE", {}},
-        PagingCase{"UpFromLast", kEnd + kUp, 3, "DRIVING CONDITION", {}},
-        PagingCase{"HomeFromLast", kEnd + kHome, 3, "IGNITION TYPE (CYL.)", {}},
-        PagingCase{"AllTheWayDown", To(11), 12, "MEMORY ERASE", {}},
-        PagingCase{"RefusedKeysBeepWithoutRedraw", "a" + Ext(KEY_PGDN) + "5", 1,
-                   "IGNITION TYPE (CYL.)", {4 * 97 + 10, 4 * 81 + 10, 4 * 53 + 10}}),
+    ::testing::Values(PagingCase{"UpOnFirstNoRedraw", kUp, 1, "IGNITION TYPE (CYL.)", {}},
+                      PagingCase{"HomeOnFirstNoRedraw", kHome, 1, "IGNITION TYPE (CYL.)", {}},
+                      PagingCase{"DownSteps", kDown + kDown, 3, "GASOLINE-GAS CHANGEOVER TYPE", {}},
+                      PagingCase{"EndJumpsToMemoryErase", kEnd, 2, "MEMORY ERASE", {}},
+                      PagingCase{"DownOnLastNoRedraw", kEnd + kDown + kEnd, 2, "MEMORY ERASE", {}},
+                      PagingCase{"UpFromLast", kEnd + kUp, 3, "DRIVING CONDITION", {}},
+                      PagingCase{"HomeFromLast", kEnd + kHome, 3, "IGNITION TYPE (CYL.)", {}},
+                      PagingCase{"AllTheWayDown", To(11), 12, "MEMORY ERASE", {}},
+                      PagingCase{"RefusedKeysBeepWithoutRedraw",
+                                 "a" + Ext(KEY_PGDN) + "5",
+                                 1,
+                                 "IGNITION TYPE (CYL.)",
+                                 {4 * 97 + 10, 4 * 81 + 10, 4 * 53 + 10}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Vettura, SpaceOpensTheLiveDataAndComesBackToTheSameSetting)
@@ -203,20 +205,22 @@ INSTANTIATE_TEST_SUITE_P(
     Options, Edit,
     ::testing::Values(
         EditCase{"UpOnFirstOptionWrapsToLast", {C(3, 0)}, To(4) + kE + kUp + kE, {Cfg(3, 5)}},
-        EditCase{"DownOnLastOptionWrapsToFirst", {C(3, 5)}, To(4) + kE + kDown + kE,
-                 {Cfg(3, 0)}},
-        EditCase{"EnterWithoutMovingSendsTheStoredOption", {C(3, 2)}, To(4) + kE + kE,
-                 {Cfg(3, 2)}},
+        EditCase{"DownOnLastOptionWrapsToFirst", {C(3, 5)}, To(4) + kE + kDown + kE, {Cfg(3, 0)}},
+        EditCase{"EnterWithoutMovingSendsTheStoredOption", {C(3, 2)}, To(4) + kE + kE, {Cfg(3, 2)}},
         EditCase{"EscInTheListWritesNothing", {C(3, 2)}, To(4) + kE + kDown + kEsc, {}},
-        EditCase{"RefusedKeysInTheListWriteNothing", {C(3, 2)},
-                 To(4) + kE + "a" + Ext(KEY_LEFT) + kE, {Cfg(3, 2)}},
+        EditCase{"RefusedKeysInTheListWriteNothing",
+                 {C(3, 2)},
+                 To(4) + kE + "a" + Ext(KEY_LEFT) + kE,
+                 {Cfg(3, 2)}},
         EditCase{"ChangeoverType", {C(14, 0)}, To(2) + kE + kDown + kE, {Cfg(14, 1)}},
         EditCase{"LevelSensor", {C(15, 0)}, To(3) + kE + kUp + kE, {Cfg(15, 3)}},
         EditCase{"OxygenSensor", {C(2, 0)}, To(5) + kE + kDown + kDown + kE, {Cfg(2, 2)}},
         EditCase{"DrivingCondition", {C(9, 0)}, To(10) + kE + kDown + kE, {Cfg(9, 1)}},
-        EditCase{"UnknownStoredByteStartsOnTheFirstOption", {C(3, 9)}, To(4) + kE + kE,
-                 {Cfg(3, 0)}},
-        EditCase{"UnknownStoredByteListStaysInItsOptions", {C(3, 9)}, To(4) + kE + kUp + kE,
+        EditCase{
+            "UnknownStoredByteStartsOnTheFirstOption", {C(3, 9)}, To(4) + kE + kE, {Cfg(3, 0)}},
+        EditCase{"UnknownStoredByteListStaysInItsOptions",
+                 {C(3, 9)},
+                 To(4) + kE + kUp + kE,
                  {Cfg(3, 5)}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -226,17 +230,16 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"SquareWaveWritesOneAndTheWaveTiming",
                  {C(1, 0)},
                  To(6) + kE + kUp + kE,
-                 {kOn, Cfg(1, 1), Par(169, 18), Par(170, 18), Par(171, 0), Par(173, 0),
-                  Par(172, 0), kOff}},
-        EditCase{"MonoboschWritesOnlyZero", {C(1, 1)}, To(6) + kE + kDown + kE,
-                 {kOn, Cfg(1, 0), kOff}},
-        EditCase{"ColdSensorWritesTwo", {C(1, 1)}, To(6) + kE + kUp + kE,
-                 {kOn, Cfg(1, 2), kOff}},
+                 {kOn, Cfg(1, 1), Par(169, 18), Par(170, 18), Par(171, 0), Par(173, 0), Par(172, 0),
+                  kOff}},
+        EditCase{
+            "MonoboschWritesOnlyZero", {C(1, 1)}, To(6) + kE + kDown + kE, {kOn, Cfg(1, 0), kOff}},
+        EditCase{"ColdSensorWritesTwo", {C(1, 1)}, To(6) + kE + kUp + kE, {kOn, Cfg(1, 2), kOff}},
         EditCase{"UnknownStoredByteStartsOnSquareWave",
                  {C(1, 7)},
                  To(6) + kE + kE,
-                 {kOn, Cfg(1, 1), Par(169, 18), Par(170, 18), Par(171, 0), Par(173, 0),
-                  Par(172, 0), kOff}}),
+                 {kOn, Cfg(1, 1), Par(169, 18), Par(170, 18), Par(171, 0), Par(173, 0), Par(172, 0),
+                  kOff}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -249,13 +252,12 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"FourToBiCoilLeavesThem",
                  {C(4, 0), P(219, 117), P(201, 79), P(213, 29)},
                  kE + kUp + kUp + kE,
-                 {kOn, Cfg(4, 4), Par(219, 117), Par(201, 79), ReadPar(213), Par(213, 29),
-                  kOff}},
-        EditCase{"EightToFourClampsAtTheStoppedEngine",
-                 {C(4, 3), P(219, 200), P(201, 255), P(213, 100)},
-                 kE + kDown + kDown + kDown + kE,
-                 {kOn, Cfg(4, 0), Par(219, 255), Par(201, 255), ReadPar(213), Par(213, 200),
-                  kOff}}),
+                 {kOn, Cfg(4, 4), Par(219, 117), Par(201, 79), ReadPar(213), Par(213, 29), kOff}},
+        EditCase{
+            "EightToFourClampsAtTheStoppedEngine",
+            {C(4, 3), P(219, 200), P(201, 255), P(213, 100)},
+            kE + kDown + kDown + kDown + kE,
+            {kOn, Cfg(4, 0), Par(219, 255), Par(201, 255), ReadPar(213), Par(213, 200), kOff}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -266,16 +268,13 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"RpmUnderEightCylinders", {C(4, 3)}, To(1) + kE + "1000\r", {Par(219, 58)}},
         EditCase{"EscInTheEntryWritesNothing", {}, To(1) + kE + "12" + kEsc, {}},
         EditCase{"EnterOnAnEmptyEntryWritesNothing", {}, To(7) + kE + kE, {}},
-        EditCase{"MaxWithinRange", {P(204, 200), P(205, 30)}, To(7) + kE + "180\r",
-                 {Cfg(11, 180)}},
+        EditCase{"MaxWithinRange", {P(204, 200), P(205, 30)}, To(7) + kE + "180\r", {Cfg(11, 180)}},
         EditCase{"MaxAbove240Is240", {P(205, 30)}, To(7) + kE + "300\r", {Cfg(11, 240)}},
         EditCase{"MaxBelowMinIsMin", {P(205, 30)}, To(7) + kE + "25\r", {Cfg(11, 30)}},
-        EditCase{"MinWithinRange", {P(204, 200), P(205, 30)}, To(8) + kE + "50\r",
-                 {Cfg(12, 50)}},
+        EditCase{"MinWithinRange", {P(204, 200), P(205, 30)}, To(8) + kE + "50\r", {Cfg(12, 50)}},
         EditCase{"MinBelow20Is20", {P(204, 200)}, To(8) + kE + "10\r", {Cfg(12, 20)}},
         EditCase{"MinAboveMaxIsMax", {P(204, 200)}, To(8) + kE + "210\r", {Cfg(12, 200)}},
-        EditCase{"HugeMinIsMaxNotWrapped", {P(204, 200)}, To(8) + kE + "999999\r",
-                 {Cfg(12, 200)}}),
+        EditCase{"HugeMinIsMaxNotWrapped", {P(204, 200)}, To(8) + kE + "999999\r", {Cfg(12, 200)}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -286,14 +285,22 @@ INSTANTIATE_TEST_SUITE_P(
                  {C(0, 0), C(4, 0)},
                  To(9) + kE + kDown + kE + "1000\r" + "50\r",
                  {kOn, Par(202, 50), Par(201, 117), Cfg(0, 1), kOff}},
-        EditCase{"Position10Is20", {C(0, 0)}, To(9) + kE + kDown + kE + "1500\r" + "10\r",
+        EditCase{"Position10Is20",
+                 {C(0, 0)},
+                 To(9) + kE + kDown + kE + "1500\r" + "10\r",
                  {kOn, Par(202, 20), Par(201, 78), Cfg(0, 1), kOff}},
-        EditCase{"Position300Is240", {C(0, 0)}, To(9) + kE + kDown + kE + "1500\r" + "300\r",
+        EditCase{"Position300Is240",
+                 {C(0, 0)},
+                 To(9) + kE + kDown + kE + "1500\r" + "300\r",
                  {kOn, Par(202, 240), Par(201, 78), Cfg(0, 1), kOff}},
-        EditCase{"EscAtTheSpeedOnlyLeavesProgramming", {C(0, 0)},
-                 To(9) + kE + kDown + kE + "15" + kEsc, {kOn, kOff}},
-        EditCase{"EscAtThePositionOnlyLeavesProgramming", {C(0, 0)},
-                 To(9) + kE + kDown + kE + "1500\r" + kEsc, {kOn, kOff}},
+        EditCase{"EscAtTheSpeedOnlyLeavesProgramming",
+                 {C(0, 0)},
+                 To(9) + kE + kDown + kE + "15" + kEsc,
+                 {kOn, kOff}},
+        EditCase{"EscAtThePositionOnlyLeavesProgramming",
+                 {C(0, 0)},
+                 To(9) + kE + kDown + kE + "1500\r" + kEsc,
+                 {kOn, kOff}},
         EditCase{"EscInTheListSendsNothing", {C(0, 1)}, To(9) + kE + kEsc, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -381,10 +388,12 @@ TEST_P(CutOffShown, Lines)
 INSTANTIATE_TEST_SUITE_P(
     Stored, CutOffShown,
     ::testing::Values(CutOffShownCase{"Off", 0, {"OFF", "ON"}},
-                      CutOffShownCase{"On", 1,
+                      CutOffShownCase{"On",
+                                      1,
                                       {"OFF", "ON", "", "MIN RPM VALUE FOR CUT-OFF = 1500 RPM",
                                        "ACTUATOR POSITION DURING CUT-OFF = 40"}},
-                      CutOffShownCase{"AnyNonZeroIsOn", 7,
+                      CutOffShownCase{"AnyNonZeroIsOn",
+                                      7,
                                       {"OFF", "ON", "", "MIN RPM VALUE FOR CUT-OFF = 1500 RPM",
                                        "ACTUATOR POSITION DURING CUT-OFF = 40"}}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -187,8 +187,8 @@ int Mostra(const char* nome, uint8_t accensione, uint8_t tps)
     for (unsigned k = 0; k < kBlocco; k++) {
         std::string riga = Indirizzo(k) + "  " + Byte(file[k]);
         for (size_t i = 0; i < d[k].size(); i++)
-            riga += (i ? "; " : "  ") + d[k][i].schermo + ": " + d[k][i].nome + " = " +
-                    d[k][i].valore;
+            riga +=
+                (i ? "; " : "  ") + d[k][i].schermo + ": " + d[k][i].nome + " = " + d[k][i].valore;
         printf("%s\n", riga.c_str());
     }
     return 0;
