@@ -26,11 +26,7 @@ protected:
     }
     Box draw(int font, int size, int h, int v, int x, int y, const char* s)
     {
-        cleardevice();
-        settextstyle(font, HORIZ_DIR, size);
-        settextjustify(h, v);
-        outtextxy(x, y, s);
-        return lit_box();
+        return text_box(font, size, h, v, x, y, s);
     }
 };
 

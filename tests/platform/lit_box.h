@@ -24,3 +24,14 @@ inline Box lit_box()
             }
     return b;
 }
+
+// The box of one text drawn alone on a cleared screen, in the current colour, with the given font,
+// size and justification.
+inline Box text_box(int font, int size, int h, int v, int x, int y, const char* s)
+{
+    cleardevice();
+    settextstyle(font, HORIZ_DIR, size);
+    settextjustify(h, v);
+    outtextxy(x, y, s);
+    return lit_box();
+}

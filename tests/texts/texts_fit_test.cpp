@@ -35,11 +35,7 @@ protected:
     }
     Box draw(int font, int size, int h, int v, int x, int y, const char* s)
     {
-        cleardevice();
-        settextstyle(font, HORIZ_DIR, size);
-        settextjustify(h, v);
-        outtextxy(x, y, s);
-        return lit_box();
+        return text_box(font, size, h, v, x, y, s);
     }
     // Strictly inside the horizontal span left..right.
     static void ExpectWithin(const Box& b, int left, int right, const char* s)
