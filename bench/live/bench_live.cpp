@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/avvio.h"
 #include "library/seriale.h"
 #include "ovi27/ovi27.h"
 #include "platform/graphics.h"
@@ -32,19 +33,8 @@ struct Visit {
 };
 
 Visit RunVisit(Load load) {
-    headless::reset();
     auto unit = std::make_unique<sim::Unit>();
-    simuart_reset();
-    simuart_connect(unit.get(), 0);
-    InitBuf(25, 25);
-    SetRcIntEnable();
-    SetTxIntEnable();
-    LunghezzaDati(8);
-    SetBaudRate(4800);
-    InitPorta();
-    int gd = VGA, gm = VGAHI;
-    initgraph(&gd, &gm, "");
-    setbkcolor(BLUE);
+    AvviaComeAllAvvio(unit.get());
 
     const sim::LiveBytes a = {60, 100, 41, 64, 0, 90, 80};
     const sim::LiveBytes b = {30, 101, 200, 10, 1, 20, 81};

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "bench/avvio.h"
 #include "comuni/headers/comuni.h"
 #include "library/seriale.h"
 #include "ovi27/ovi27.h"
@@ -23,19 +24,8 @@ struct Run {
 
 Run run_once() {
     Run r;
-    headless::reset();
-    simuart_reset();
     sim::Unit unit;
-    simuart_connect(&unit, 0);
-    InitBuf(25, 25);
-    SetRcIntEnable();
-    SetTxIntEnable();
-    LunghezzaDati(8);
-    SetBaudRate(4800);
-    InitPorta();
-    int gd = VGA, gm = VGAHI;
-    initgraph(&gd, &gm, "");
-    setbkcolor(BLUE);
+    AvviaComeAllAvvio(&unit);
     unit.clear_log();
 
     // No key is queued: the screen's first key read ends the run, right after the first setting
