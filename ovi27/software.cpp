@@ -105,8 +105,9 @@ void UncriptaPas(void)
     }
 }
 
-// The error screen of the prompts: the message in light red in the middle, until a key.
-static void ErrorePassword(const char* messaggio)
+// The screen of the prompts and of their errors: cleared, the yellow frame, and one text centred
+// `sopra` pixels above the middle in the colour and font given.
+static void SchermoPassword(const char* testo, int colore, int font, int dimensione, int sopra)
 {
     int maxx = getmaxx();
     int maxy = getmaxy();
@@ -114,10 +115,16 @@ static void ErrorePassword(const char* messaggio)
     cleardevice();
     setcolor(YELLOW);
     rectangle(0, 0, maxx, maxy);
-    setcolor(LIGHTRED);
-    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    setcolor(colore);
+    settextstyle(font, HORIZ_DIR, dimensione);
     settextjustify(CENTER_TEXT, CENTER_TEXT);
-    outtextxy(maxx / 2, maxy / 2 - 16, messaggio);
+    outtextxy(maxx / 2, maxy / 2 - sopra, testo);
+}
+
+// The error screen of the prompts: the message in light red in the middle, until a key.
+static void ErrorePassword(const char* messaggio)
+{
+    SchermoPassword(messaggio, LIGHTRED, DEFAULT_FONT, 1, 16);
     PrendiTasto();  // an extended key is taken whole: its scan code must not reach the menu
 }
 
@@ -136,13 +143,7 @@ int16_t ChiediPassword(const char* s, int8_t tipo, int8_t n_car)
     memset(pasword, 0, (size_t)n_car + 1);
     memset(dato, 0, sizeof dato);
 
-    cleardevice();
-    setcolor(YELLOW);
-    rectangle(0, 0, maxx, maxy);
-    setcolor(WHITE);
-    settextstyle(COMPLEX_FONT, HORIZ_DIR, 2);
-    settextjustify(CENTER_TEXT, CENTER_TEXT);
-    outtextxy(maxx / 2, maxy / 2 - 40, s);
+    SchermoPassword(s, WHITE, COMPLEX_FONT, 2, 40);
     setfillstyle(SOLID_FILL, CYAN);
     bar(240, maxy / 2 - 8, maxx - 240, maxy / 2 + 8);
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
