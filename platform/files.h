@@ -66,3 +66,22 @@ enum {
     TEXT_FAULT_RENAME
 };
 void text_file_fault(int step, int after_bytes);
+
+// ---- Append-only record files (the workshop's job log and live-data recordings) ----
+// Each append is one whole piece of text (one or more complete lines) written in one step under
+// an advisory lock: in the file it is whole or absent, and pieces appended by two programs at
+// once never interleave. Nothing here ever syncs unless asked: a caller decides when the disk may
+// be waited for.
+
+// Opens the file for appending, creating it (mode 0666 less the umask) when missing: a handle
+// >= 0, or -1 when it cannot be opened for writing or is not a regular file, with the reason
+// (e.g. "permission denied", "is a directory") in why when why is not null.
+int file_append_open(const char* name, char* why, int why_size);
+// Appends the n bytes in one write: 0 when all were written; 1 otherwise, the file cut back to
+// where it was, with the reason in why. *was_empty (when not null) says whether the file was
+// empty just before, so that the first writer of a new file can put its header line first.
+int file_append(int handle, const char* data, int n, int* was_empty, char* why, int why_size);
+int file_append_sync(int handle);    // what was appended to the disk: 0 done, 1 failed
+void file_append_close(int handle);  // a handle of -1 is ignored
+// Creates a folder (and the folders above it that are missing): 0 when it exists afterwards.
+int folder_make(const char* path, char* why, int why_size);

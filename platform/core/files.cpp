@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -235,4 +236,103 @@ int text_file_replace(const char* name, const uint8_t* data, int n) {
 void text_file_fault(int step, int after_bytes) {
     text_fault = step;
     text_fault_bytes = after_bytes;
+}
+
+// ---- Append-only record files ----
+
+namespace {
+
+void give_reason(char* why, int why_size, int err) {
+    if (!why || why_size <= 0) return;
+    const char* text = err == EACCES || err == EPERM ? "permission denied"
+                       : err == EISDIR               ? "is a directory"
+                       : err == ENOSPC               ? "no space left on the disk"
+                       : err == EROFS                ? "read-only file system"
+                       : err == ENOENT               ? "no such folder"
+                                                     : std::strerror(err);
+    std::snprintf(why, static_cast<size_t>(why_size), "%s", text);
+}
+
+}  // namespace
+
+int file_append_open(const char* name, char* why, int why_size) {
+    if (!name || !*name) {
+        give_reason(why, why_size, ENOENT);
+        return -1;
+    }
+    int fd = ::open(name, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+    if (fd < 0) {
+        give_reason(why, why_size, errno);
+        return -1;
+    }
+    struct stat sb;
+    if (::fstat(fd, &sb) != 0) {
+        give_reason(why, why_size, errno);
+        ::close(fd);
+        return -1;
+    }
+    if (!S_ISREG(sb.st_mode)) {
+        ::close(fd);
+        if (why && why_size > 0)
+            std::snprintf(why, static_cast<size_t>(why_size), "not a regular file");
+        return -1;
+    }
+    return fd;
+}
+
+int file_append(int handle, const char* data, int n, int* was_empty, char* why, int why_size) {
+    if (was_empty) *was_empty = 0;
+    if (handle < 0 || !data || n < 0) {
+        give_reason(why, why_size, EBADF);
+        return 1;
+    }
+    while (::flock(handle, LOCK_EX) != 0)
+        if (errno != EINTR) break;  // no lock to be had (some network folders): append anyway
+    struct stat sb;
+    off_t before = ::fstat(handle, &sb) == 0 ? sb.st_size : -1;
+    if (was_empty) *was_empty = before == 0 ? 1 : 0;
+    size_t done = 0;
+    int err = 0;
+    while (done < static_cast<size_t>(n)) {
+        ssize_t w = ::write(handle, data + done, static_cast<size_t>(n) - done);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) {
+            err = w < 0 ? errno : ENOSPC;
+            break;
+        }
+        done += static_cast<size_t>(w);
+    }
+    // A piece cut short (a full disk) is taken out again: the file ends on a whole line.
+    if (err && done > 0 && before >= 0) (void)!::ftruncate(handle, before);
+    ::flock(handle, LOCK_UN);
+    if (err) give_reason(why, why_size, err);
+    return err ? 1 : 0;
+}
+
+int file_append_sync(int handle) { return handle >= 0 && ::fdatasync(handle) == 0 ? 0 : 1; }
+
+void file_append_close(int handle) {
+    if (handle >= 0) ::close(handle);
+}
+
+int folder_make(const char* path, char* why, int why_size) {
+    if (!path || !*path) {
+        give_reason(why, why_size, ENOENT);
+        return 1;
+    }
+    std::string p(path);
+    for (size_t i = 1; i <= p.size(); ++i) {
+        if (i < p.size() && p[i] != '/') continue;
+        std::string part = p.substr(0, i);
+        if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) {
+            give_reason(why, why_size, errno);
+            return 1;
+        }
+    }
+    struct stat sb;
+    if (::stat(path, &sb) != 0 || !S_ISDIR(sb.st_mode)) {
+        give_reason(why, why_size, ENOTDIR);
+        return 1;
+    }
+    return 0;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "workshop/csv.h"
 
 namespace {
 
@@ -103,6 +104,67 @@ TEST_F(Files, SearchGivesEveryEntryDotsFirst)
     dir_end();
     ASSERT_EQ(dir_first(&d), 0);
     EXPECT_STREQ(d.name, ".");
+}
+
+// Records are appended whole: a header goes first only into an empty file, a folder or a
+// non-regular file is refused with its reason, and two handles on one file add whole pieces.
+TEST_F(Files, AppendWholePieces)
+{
+    char why[80] = "";
+    int a = file_append_open("log.csv", why, sizeof why);
+    int b = file_append_open("log.csv", why, sizeof why);
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    int empty = -1;
+    EXPECT_EQ(file_append(a, "h\n", 2, &empty, why, sizeof why), 0);
+    EXPECT_EQ(empty, 1);
+    EXPECT_EQ(file_append(b, "one\n", 4, &empty, why, sizeof why), 0);
+    EXPECT_EQ(empty, 0);
+    EXPECT_EQ(file_append(a, "two\n", 4, &empty, why, sizeof why), 0);
+    EXPECT_EQ(file_append_sync(a), 0);
+    file_append_close(a);
+    file_append_close(b);
+    std::FILE* f = std::fopen("log.csv", "rb");
+    ASSERT_NE(f, nullptr);
+    char got[32] = {};
+    EXPECT_EQ(std::fread(got, 1, sizeof got - 1, f), 10u);
+    std::fclose(f);
+    EXPECT_STREQ(got, "h\none\ntwo\n");
+
+    ::mkdir("folder.csv", 0777);
+    EXPECT_EQ(file_append_open("folder.csv", why, sizeof why), -1);
+    EXPECT_STREQ(why, "is a directory");
+    EXPECT_EQ(file_append_open("/dev/null", why, sizeof why), -1);
+    EXPECT_STREQ(why, "not a regular file");
+    EXPECT_EQ(file_append_open("no/such/folder.csv", why, sizeof why), -1);
+    EXPECT_STREQ(why, "no such folder");
+    EXPECT_EQ(folder_make("a/b/c", why, sizeof why), 0);
+    EXPECT_EQ(folder_make("a/b/c", why, sizeof why), 0);  // already there
+    EXPECT_EQ(folder_make("log.csv/x", why, sizeof why), 1);
+}
+
+TEST(Csv, QuotesOnlyWhatNeedsIt)
+{
+    RigaCsv r;
+    CsvInizia(&r);
+    CsvTesto(&r, "plain");
+    CsvTesto(&r, nullptr);
+    CsvTesto(&r, "a,b");
+    CsvTesto(&r, "say \"hi\"");
+    CsvTesto(&r, "two\nlines");
+    CsvTesto(&r, " padded");
+    CsvIntero(&r, -12);
+    CsvTesto(&r, "0,6 V");
+    CsvFine(&r);
+    EXPECT_STREQ(r.testo,
+                 "plain,,\"a,b\",\"say \"\"hi\"\"\",\"two\nlines\",\" padded\",-12,\"0,6 V\"\n");
+    EXPECT_EQ(r.troppo, 0);
+    // A field that does not fit marks the line as not to be written.
+    std::string big(CSV_RIGA_MAX, 'x');
+    CsvInizia(&r);
+    CsvTesto(&r, big.c_str());
+    CsvFine(&r);
+    EXPECT_EQ(r.troppo, 1);
 }
 
 }  // namespace
