@@ -1,13 +1,13 @@
 # Top-level commands: `make demo` and `make test` do all the set-up on a fresh Debian machine.
-# Other targets: build, asan, tsan, fuzz, bench, package, install, clean, deps.
+# Other targets: check, build, asan, tsan, fuzz, bench, package, install, clean, deps.
 
 PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev \
             libbenchmark-dev hershey-fonts-data console-setup-linux xvfb xauth xdotool \
-            x11-apps imagemagick zlib1g-dev dpkg-dev clang libclang-rt-dev
+            x11-apps imagemagick zlib1g-dev dpkg-dev clang libclang-rt-dev clang-format
 JOBS ?= $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build asan tsan fuzz test demo bench package install clean
+.PHONY: all deps check configure build asan tsan fuzz test demo bench package install clean
 
 all: build
 
@@ -21,6 +21,11 @@ deps:
 	  $(SUDO) apt-get update -qq && \
 	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
 	fi
+
+# The code rules: clang-format clean, the layers' include rules, no extern in .cpp files
+# (tools/check.sh names each offending file:line).
+check: deps
+	tools/check.sh
 
 configure: deps
 	cmake --preset default
@@ -43,9 +48,9 @@ fuzz: deps
 	  cmake --preset fuzz && cmake --build --preset fuzz -j $(JOBS); \
 	else echo "clang++ not installed: the fuzz targets are skipped"; fi
 
-# Every test: the normal build (end-to-end test included), then the sanitizer builds, then a
-# bounded run of each fuzz target; the Debian package is built on the way.
-test: build asan tsan fuzz package
+# Every test: the code rules first, the normal build (end-to-end test included), then the
+# sanitizer builds, then a bounded run of each fuzz target; the Debian package is built on the way.
+test: check build asan tsan fuzz package
 	ctest --preset default -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 	ctest --preset tsan -j $(JOBS)

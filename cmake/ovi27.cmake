@@ -43,7 +43,7 @@ function(ovi27_program target)
 endfunction()
 
 # ovi27_test(<name> SOURCES ... [SYSTEM [EDITION en|it|fr]] [LIBS ...] [PROPERTIES ...]): a
-# GoogleTest binary on the headless backend. SYSTEM links the whole system (English texts unless
+# GoogleTest binary on the headless backend, with the test-support library (tests/support/). SYSTEM links the whole system (English texts unless
 # EDITION says otherwise) with the simulated UART and unit. PROPERTIES are further ctest
 # properties of its tests (name value pairs).
 function(ovi27_test name)
@@ -56,8 +56,8 @@ function(ovi27_test name)
     set(T_EDITION en)
   endif()
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main
-                        plat_headless plat_core ${T_LIBS})
+  target_link_libraries(${name} PRIVATE ovi27_test_support GTest::gtest GTest::gmock
+                        GTest::gtest_main plat_headless plat_core ${T_LIBS})
   if(T_SYSTEM)
     ovi27_system_libs(sys ${T_EDITION})
     target_link_libraries(${name} PRIVATE ${sys} uart_simuart sim_unit)

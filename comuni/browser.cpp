@@ -1,7 +1,6 @@
 // The file browser: the parameter files of the current directory, sorted, in pages of up to 100
 // names in four columns, with a highlight moved by the arrows; Enter picks a file for loading,
 // Del for erasing.
-#include <strings.h>
 #include <cstdlib>
 #include <cstring>
 
@@ -45,7 +44,7 @@ void ScanDir(void)
     do {
         if (strcmp(voce.name, ".") == 0 || (voce.attrib & FA_DIREC)) continue;
         punto = strchr(voce.name, '.');
-        if (punto == nullptr || strcasecmp(punto, estensione) != 0) continue;
+        if (punto == nullptr || !file_names_same(punto, estensione)) continue;
         if (strlen(voce.name) > LUNGHEZZA_NOME || !file_is_regular(voce.name)) continue;
         if (num_file >= MAX_FILE) {
             cleardevice();

@@ -1,5 +1,6 @@
 // The other configuration: the actuator's opening and under-default steps when the TPS leaves
 // idle, and its position while the oxygen sensor is cold.
+#include "comuni/headers/comuni.h"
 #include "ovi27/ovi27.h"
 #include "ovi27/regolazione.h"
 #include "ovi27/righe_schermi.h"
@@ -8,20 +9,33 @@
 
 // Reads at entry, in this order. Copy 3 is the sign byte of setting 2.
 static const LetturaSettaggio letture_altre[] = {
-    {7, 184, 0},
-    {7, 185, 1},
-    {7, 221, 2},
+    {LINK_LEGGI_PAR, 184, 0},
+    {LINK_LEGGI_PAR, 185, 1},
+    {LINK_LEGGI_PAR, 221, 2},
 };
 
 static const Regolazione altre[] = {
     // 255 is off, so a typed value stops at 254.
-    {txt_al_apertura, txt_inserisci_valore, 0, CODIFICA_CONTEGGIO, 255, NESSUN_OFF, 0, 0, 1},
-    {txt_al_economia, txt_inserisci_valore, 1, CODIFICA_CONTEGGIO, NESSUN_OFF, NESSUN_OFF, 0, 0, 0},
+    {.nome = txt_al_apertura,
+     .suggerimento = txt_inserisci_valore,
+     .posizione = 0,
+     .codifica = CODIFICA_CONTEGGIO,
+     .off = 255,
+     .toggle = 1},
+    {.nome = txt_al_economia,
+     .suggerimento = txt_inserisci_valore,
+     .posizione = 1,
+     .codifica = CODIFICA_CONTEGGIO},
     // No OFF code: 127 is shown as a number like any other byte.
-    {txt_al_sonda_fredda, txt_ins_offset, 2, CODIFICA_OFFSET, NESSUN_OFF, NESSUN_OFF, 3, 0, 0},
+    {.nome = txt_al_sonda_fredda,
+     .suggerimento = txt_ins_offset,
+     .posizione = 2,
+     .codifica = CODIFICA_OFFSET,
+     .segno = 3},
 };
 
-#define ULTIMO_ALTRE 2
+// The last setting: the table is read from 0 to here.
+enum { ULTIMO_ALTRE = sizeof altre / sizeof altre[0] - 1 };
 
 const RigheSchermo righe_altre = {
     txt_titolo_altre,

@@ -1,5 +1,6 @@
 // The cruising setup: the oxygen value, step times, first-lean enriching steps, actuator travel
 // and out-of-idle starting position of the unit's regulation at cruise.
+#include "comuni/headers/comuni.h"
 #include "ovi27/ovi27.h"
 #include "ovi27/regolazione.h"
 #include "ovi27/righe_schermi.h"
@@ -8,23 +9,48 @@
 
 // Reads at entry, in this order. Copy 7 is the sign byte of setting 6, copy 19 Par 194 as read.
 static const LetturaSettaggio letture_fuori_minimo[] = {
-    {7, 196, 0}, {7, 177, 1}, {7, 178, 2}, {7, 211, 3},
-    {7, 208, 4}, {7, 209, 5}, {7, 183, 6}, {7, 194, 19},
+    {LINK_LEGGI_PAR, 196, 0}, {LINK_LEGGI_PAR, 177, 1},  {LINK_LEGGI_PAR, 178, 2},
+    {LINK_LEGGI_PAR, 211, 3}, {LINK_LEGGI_PAR, 208, 4},  {LINK_LEGGI_PAR, 209, 5},
+    {LINK_LEGGI_PAR, 183, 6}, {LINK_LEGGI_PAR, 194, 19},
 };
 
 static const Regolazione fuori_minimo[] = {
-    {txt_fm_sonda, txt_ins_volt_05, 0, CODIFICA_VOLT, NESSUN_OFF, NESSUN_OFF, 0, 1, 0},
-    {txt_fm_arricchimento, txt_ins_msec_20_120, 1, CODIFICA_MSEC, NESSUN_OFF, NESSUN_OFF, 0, 0, 0},
-    {txt_fm_smagrimento, txt_ins_msec_20_120, 2, CODIFICA_MSEC, NESSUN_OFF, NESSUN_OFF, 0, 0, 0},
-    {txt_passi_primo_magro, txt_ins_0_10, 3, CODIFICA_CONTEGGIO, NESSUN_OFF, NESSUN_OFF, 0, 0, 0},
-    {txt_apertura_max_default, txt_inserisci_valore, 4, CODIFICA_CONTEGGIO, NESSUN_OFF, NESSUN_OFF,
-     0, 0, 0},
-    {txt_apertura_min_default, txt_inserisci_valore, 5, CODIFICA_CONTEGGIO, NESSUN_OFF, NESSUN_OFF,
-     0, 0, 0},
-    {txt_fm_posizione, txt_ins_offset, 6, CODIFICA_OFFSET, 127, NESSUN_OFF, 7, 0, 1},
+    {.nome = txt_fm_sonda,
+     .suggerimento = txt_ins_volt_05,
+     .posizione = 0,
+     .codifica = CODIFICA_VOLT,
+     .virgola = 1},
+    {.nome = txt_fm_arricchimento,
+     .suggerimento = txt_ins_msec_20_120,
+     .posizione = 1,
+     .codifica = CODIFICA_MSEC},
+    {.nome = txt_fm_smagrimento,
+     .suggerimento = txt_ins_msec_20_120,
+     .posizione = 2,
+     .codifica = CODIFICA_MSEC},
+    {.nome = txt_passi_primo_magro,
+     .suggerimento = txt_ins_0_10,
+     .posizione = 3,
+     .codifica = CODIFICA_CONTEGGIO},
+    {.nome = txt_apertura_max_default,
+     .suggerimento = txt_inserisci_valore,
+     .posizione = 4,
+     .codifica = CODIFICA_CONTEGGIO},
+    {.nome = txt_apertura_min_default,
+     .suggerimento = txt_inserisci_valore,
+     .posizione = 5,
+     .codifica = CODIFICA_CONTEGGIO},
+    {.nome = txt_fm_posizione,
+     .suggerimento = txt_ins_offset,
+     .posizione = 6,
+     .codifica = CODIFICA_OFFSET,
+     .off = 127,
+     .segno = 7,
+     .toggle = 1},
 };
 
-#define ULTIMO_FUORI_MINIMO 6
+// The last setting: the table is read from 0 to here.
+enum { ULTIMO_FUORI_MINIMO = sizeof fuori_minimo / sizeof fuori_minimo[0] - 1 };
 
 const RigheSchermo righe_fuori_minimo = {
     txt_titolo_fuori_minimo,

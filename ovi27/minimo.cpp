@@ -1,5 +1,6 @@
 // The idle setup: the oxygen reference, step times, actuator travel and starting position, fixed
 // TPS value and the two hysteresis values of the unit's regulation at idle.
+#include "comuni/headers/comuni.h"
 #include "ovi27/ovi27.h"
 #include "ovi27/regolazione.h"
 #include "ovi27/righe_schermi.h"
@@ -8,27 +9,65 @@
 
 // Reads at entry, in this order. Copy 9 is the sign byte of setting 5, copy 19 Par 194 as read.
 static const LetturaSettaggio letture_minimo[] = {
-    {7, 195, 0}, {7, 174, 1}, {7, 175, 2}, {7, 206, 3}, {7, 207, 4},
-    {7, 182, 5}, {4, 13, 6},  {7, 190, 7}, {7, 189, 8}, {7, 194, 19},
+    {LINK_LEGGI_PAR, 195, 0},  {LINK_LEGGI_PAR, 174, 1}, {LINK_LEGGI_PAR, 175, 2},
+    {LINK_LEGGI_PAR, 206, 3},  {LINK_LEGGI_PAR, 207, 4}, {LINK_LEGGI_PAR, 182, 5},
+    {LINK_LEGGI_CFG, 13, 6},   {LINK_LEGGI_PAR, 190, 7}, {LINK_LEGGI_PAR, 189, 8},
+    {LINK_LEGGI_PAR, 194, 19},
 };
 
 static const Regolazione minimo[] = {
-    {txt_min_sonda, txt_ins_volt_05, 0, CODIFICA_VOLT, NESSUN_OFF, NESSUN_OFF, 0, 1, 0},
-    {txt_min_arricchimento, txt_ins_msec_40_120, 1, CODIFICA_MSEC, NESSUN_OFF, NESSUN_OFF, 0, 0, 0},
-    {txt_min_smagrimento, txt_ins_msec_40_120, 2, CODIFICA_MSEC, NESSUN_OFF, NESSUN_OFF, 0, 0, 0},
-    {txt_apertura_max_default, txt_inserisci_valore, 3, CODIFICA_CONTEGGIO, NESSUN_OFF, NESSUN_OFF,
-     0, 0, 0},
-    {txt_apertura_min_default, txt_inserisci_valore, 4, CODIFICA_CONTEGGIO, NESSUN_OFF, NESSUN_OFF,
-     0, 0, 0},
-    {txt_min_posizione, txt_ins_offset, 5, CODIFICA_OFFSET, 127, NESSUN_OFF, 9, 0, 1},
+    {.nome = txt_min_sonda,
+     .suggerimento = txt_ins_volt_05,
+     .posizione = 0,
+     .codifica = CODIFICA_VOLT,
+     .virgola = 1},
+    {.nome = txt_min_arricchimento,
+     .suggerimento = txt_ins_msec_40_120,
+     .posizione = 1,
+     .codifica = CODIFICA_MSEC},
+    {.nome = txt_min_smagrimento,
+     .suggerimento = txt_ins_msec_40_120,
+     .posizione = 2,
+     .codifica = CODIFICA_MSEC},
+    {.nome = txt_apertura_max_default,
+     .suggerimento = txt_inserisci_valore,
+     .posizione = 3,
+     .codifica = CODIFICA_CONTEGGIO},
+    {.nome = txt_apertura_min_default,
+     .suggerimento = txt_inserisci_valore,
+     .posizione = 4,
+     .codifica = CODIFICA_CONTEGGIO},
+    {.nome = txt_min_posizione,
+     .suggerimento = txt_ins_offset,
+     .posizione = 5,
+     .codifica = CODIFICA_OFFSET,
+     .off = 127,
+     .segno = 9,
+     .toggle = 1},
     // The fixed TPS value is off as 0 (Cfg 13 off) and as 255 (a typed value above 5 V, or an
     // inverted sensor's off).
-    {txt_min_tps_fisso, txt_inserisci_valore, 6, CODIFICA_VOLT, 0, 255, 0, 1, 1},
-    {txt_min_isteresi_tps, txt_ins_volt_0_05, 7, CODIFICA_VOLT, NESSUN_OFF, NESSUN_OFF, 0, 1, 0},
-    {txt_min_isteresi_bosch, txt_ins_volt_0_25, 8, CODIFICA_VOLT, NESSUN_OFF, NESSUN_OFF, 0, 1, 0},
+    {.nome = txt_min_tps_fisso,
+     .suggerimento = txt_inserisci_valore,
+     .posizione = 6,
+     .codifica = CODIFICA_VOLT,
+     .off = 0,
+     .off_anche = 255,
+     .virgola = 1,
+     .toggle = 1},
+    {.nome = txt_min_isteresi_tps,
+     .suggerimento = txt_ins_volt_0_05,
+     .posizione = 7,
+     .codifica = CODIFICA_VOLT,
+     .virgola = 1},
+    {.nome = txt_min_isteresi_bosch,
+     .suggerimento = txt_ins_volt_0_25,
+     .posizione = 8,
+     .codifica = CODIFICA_VOLT,
+     .virgola = 1},
 };
 
-#define ULTIMO_MINIMO 8
+// The last setting: the table is read from 0 to here.
+enum { ULTIMO_MINIMO = sizeof minimo / sizeof minimo[0] - 1 };
 
 const RigheSchermo righe_minimo = {
     txt_titolo_minimo,

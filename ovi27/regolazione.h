@@ -17,17 +17,18 @@ enum {
 // No OFF code.
 #define NESSUN_OFF (-1)
 
-// One setting of a regulation screen.
+// One setting of a regulation screen. The tables name the fields they set; a field left out
+// keeps the value given here.
 struct Regolazione {
-    const char* nome;          // name shown above the value
-    const char* suggerimento;  // entry hint
-    uint8_t posizione;         // position of the byte in the copy
-    uint8_t codifica;          // CODIFICA_...
-    int16_t off;               // OFF code: put in the copy when switched off; NESSUN_OFF if none
-    int16_t off_anche;         // a second byte also shown as OFF, NESSUN_OFF if none
-    uint8_t segno;             // copy position of the sign byte (signed offsets only)
-    int8_t virgola;            // the entry takes a decimal point
-    int8_t toggle;             // Enter on a value switches it off
+    const char* nome = nullptr;          // name shown above the value
+    const char* suggerimento = nullptr;  // entry hint
+    uint8_t posizione = 0;               // position of the byte in the copy
+    uint8_t codifica = CODIFICA_VOLT;    // CODIFICA_...
+    int16_t off = NESSUN_OFF;  // OFF code: put in the copy when switched off; NESSUN_OFF if none
+    int16_t off_anche = NESSUN_OFF;  // a second byte also shown as OFF, NESSUN_OFF if none
+    uint8_t segno = 0;               // copy position of the sign byte (signed offsets only)
+    int8_t virgola = 0;              // 1: the entry takes a decimal point
+    int8_t toggle = 0;               // 1: Enter on a value switches it off
 };
 
 // What the draw-and-entry routine leaves to the screen.

@@ -1,5 +1,6 @@
 // The W.O.T. setup: the oxygen reference, first-lean enriching steps, the TPS and rpm thresholds
 // of the wide-open-throttle condition and the actuator position in open loop.
+#include "comuni/headers/comuni.h"
 #include "ovi27/ovi27.h"
 #include "ovi27/regolazione.h"
 #include "ovi27/righe_schermi.h"
@@ -8,18 +9,39 @@
 
 // Reads at entry, in this order. The TPS threshold (copy 2) is converted to volts after them.
 static const LetturaSettaggio letture_sbananata[] = {
-    {7, 198, 0}, {7, 217, 1}, {7, 193, 2}, {7, 213, 3}, {4, 6, 4},
+    {LINK_LEGGI_PAR, 198, 0}, {LINK_LEGGI_PAR, 217, 1}, {LINK_LEGGI_PAR, 193, 2},
+    {LINK_LEGGI_PAR, 213, 3}, {LINK_LEGGI_CFG, 6, 4},
 };
 
 static const Regolazione sbananata[] = {
-    {txt_sb_sonda, txt_ins_volt_05, 0, CODIFICA_VOLT, NESSUN_OFF, NESSUN_OFF, 0, 1, 0},
-    {txt_passi_primo_magro, txt_ins_0_10, 1, CODIFICA_CONTEGGIO, NESSUN_OFF, NESSUN_OFF, 0, 0, 0},
-    {txt_sb_tps, txt_inserisci_valore, 2, CODIFICA_VOLT, NESSUN_OFF, NESSUN_OFF, 0, 1, 0},
-    {txt_sb_giri, txt_inserisci_valore, 3, CODIFICA_GIRI, NESSUN_OFF, NESSUN_OFF, 0, 0, 0},
-    {txt_sb_anello_aperto, txt_valore_20_240, 4, CODIFICA_CONTEGGIO, 0, NESSUN_OFF, 0, 0, 1},
+    {.nome = txt_sb_sonda,
+     .suggerimento = txt_ins_volt_05,
+     .posizione = 0,
+     .codifica = CODIFICA_VOLT,
+     .virgola = 1},
+    {.nome = txt_passi_primo_magro,
+     .suggerimento = txt_ins_0_10,
+     .posizione = 1,
+     .codifica = CODIFICA_CONTEGGIO},
+    {.nome = txt_sb_tps,
+     .suggerimento = txt_inserisci_valore,
+     .posizione = 2,
+     .codifica = CODIFICA_VOLT,
+     .virgola = 1},
+    {.nome = txt_sb_giri,
+     .suggerimento = txt_inserisci_valore,
+     .posizione = 3,
+     .codifica = CODIFICA_GIRI},
+    {.nome = txt_sb_anello_aperto,
+     .suggerimento = txt_valore_20_240,
+     .posizione = 4,
+     .codifica = CODIFICA_CONTEGGIO,
+     .off = 0,
+     .toggle = 1},
 };
 
-#define ULTIMO_SBANANATA 4
+// The last setting: the table is read from 0 to here.
+enum { ULTIMO_SBANANATA = sizeof sbananata / sizeof sbananata[0] - 1 };
 
 const RigheSchermo righe_sbananata = {
     txt_titolo_sbananata,

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "comuni/headers/comuni.h"
 #include "ovi27/ovi27.h"
 #include "ovi27/regolazione.h"
 #include "ovi27/righe_schermi.h"
@@ -13,14 +14,22 @@
 #include "platform/graphics.h"
 #include "texts/texts.h"
 
-// The last setting, and the copy positions of the cut-off's two values and of the W.O.T. speed
-// read during an ignition-type change.
-enum { ULTIMO_SETTAGGIO = 11, COPIA_WOT = 12, COPIA_GIRI_CUTOFF = 14, COPIA_POS_CUTOFF = 15 };
+// The last setting (one per name), and the copy positions of the cut-off's two values and of the
+// W.O.T. speed read during an ignition-type change.
+enum {
+    ULTIMO_SETTAGGIO = sizeof txt_vettura_voci / sizeof txt_vettura_voci[0] - 1,
+    COPIA_WOT = 12,
+    COPIA_GIRI_CUTOFF = 14,
+    COPIA_POS_CUTOFF = 15
+};
 
 // The thirteen reads at entry, in their order.
 static const LetturaSettaggio letture_vettura[13] = {
-    {4, 4, 0},   {7, 219, 1}, {4, 14, 2}, {4, 15, 3},   {4, 3, 4},    {4, 2, 5},  {4, 1, 6},
-    {7, 204, 7}, {7, 205, 8}, {4, 0, 9},  {7, 201, 14}, {7, 202, 15}, {4, 9, 10},
+    {LINK_LEGGI_CFG, 4, 0},  {LINK_LEGGI_PAR, 219, 1},  {LINK_LEGGI_CFG, 14, 2},
+    {LINK_LEGGI_CFG, 15, 3}, {LINK_LEGGI_CFG, 3, 4},    {LINK_LEGGI_CFG, 2, 5},
+    {LINK_LEGGI_CFG, 1, 6},  {LINK_LEGGI_PAR, 204, 7},  {LINK_LEGGI_PAR, 205, 8},
+    {LINK_LEGGI_CFG, 0, 9},  {LINK_LEGGI_PAR, 201, 14}, {LINK_LEGGI_PAR, 202, 15},
+    {LINK_LEGGI_CFG, 9, 10},
 };
 
 // Setting 6 keeps its first two options swapped in Cfg 1; the same swap maps both ways.
@@ -357,15 +366,26 @@ int16_t ConfiguraVettura(void)
 // the cut-off position as numbers. Settings 7 and 8 build their hints from the copy; the rows
 // carry the plain one.
 static const Regolazione valori_vettura[] = {
-    {txt_vettura_voci[1], txt_inserisci_valore, 1, CODIFICA_GIRI, NESSUN_OFF, NESSUN_OFF, 0, 0, 0},
-    {txt_vettura_voci[7], txt_inserisci_valore, 7, CODIFICA_CONTEGGIO, NESSUN_OFF, NESSUN_OFF, 0, 0,
-     0},
-    {txt_vettura_voci[8], txt_inserisci_valore, 8, CODIFICA_CONTEGGIO, NESSUN_OFF, NESSUN_OFF, 0, 0,
-     0},
-    {txt_giri_cutoff, txt_inserisci_valore, COPIA_GIRI_CUTOFF, CODIFICA_GIRI, NESSUN_OFF,
-     NESSUN_OFF, 0, 0, 0},
-    {txt_posizione_cutoff, txt_valore_20_240, COPIA_POS_CUTOFF, CODIFICA_CONTEGGIO, NESSUN_OFF,
-     NESSUN_OFF, 0, 0, 0},
+    {.nome = txt_vettura_voci[1],
+     .suggerimento = txt_inserisci_valore,
+     .posizione = 1,
+     .codifica = CODIFICA_GIRI},
+    {.nome = txt_vettura_voci[7],
+     .suggerimento = txt_inserisci_valore,
+     .posizione = 7,
+     .codifica = CODIFICA_CONTEGGIO},
+    {.nome = txt_vettura_voci[8],
+     .suggerimento = txt_inserisci_valore,
+     .posizione = 8,
+     .codifica = CODIFICA_CONTEGGIO},
+    {.nome = txt_giri_cutoff,
+     .suggerimento = txt_inserisci_valore,
+     .posizione = COPIA_GIRI_CUTOFF,
+     .codifica = CODIFICA_GIRI},
+    {.nome = txt_posizione_cutoff,
+     .suggerimento = txt_valore_20_240,
+     .posizione = COPIA_POS_CUTOFF,
+     .codifica = CODIFICA_CONTEGGIO},
 };
 
 const RigheSchermo righe_vettura = {

@@ -14,6 +14,8 @@ FILE* file_open(const char* name, const char* mode);  // fopen in the current di
 
 // Current directory, at most size - 1 characters; 0 ok, 1 failed or too long.
 int current_directory(char* buf, int size);
+// 1 when two names are the same but for the case of their letters (as DOS names compare), else 0.
+int file_names_same(const char* a, const char* b);
 
 // Directory search of the current directory, every kind of entry included.
 enum { FA_RDONLY = 0x01, FA_HIDDEN = 0x02, FA_SYSTEM = 0x04, FA_DIREC = 0x10, FA_ARCH = 0x20 };

@@ -7,7 +7,8 @@
 #include "platform/core/core.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
-#include "tests/platform/sample_screen.h"
+#include "tests/support/sample_screen.h"
+#include "tests/support/screen.h"
 
 namespace {
 
@@ -76,9 +77,7 @@ void measure(const char* name, const std::function<void()>& draw) {
 
 int main() {
     headless::reset();
-    int driver = VGA, mode = VGAHI;
-    initgraph(&driver, &mode, "");
-    if (graphresult() != grOk) {
+    if (!StartGraphics()) {
         std::fprintf(stderr, "bench_drawing: graphics could not start (fonts missing?)\n");
         return 1;
     }

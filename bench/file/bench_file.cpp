@@ -19,7 +19,9 @@
 #include "platform/tty/tty.h"
 #include "platform/uart.h"
 #include "sim/sim.h"
-#include "tests/tty/sim_process.h"
+#include "tests/support/screen.h"
+#include "tests/support/sim_process.h"
+#include "tests/support/startup.h"
 
 namespace {
 
@@ -65,17 +67,11 @@ int main(int argc, char** argv) {
         std::printf("ovi27-sim did not come up on %s\n", link.c_str());
         return 1;
     }
-    InitBuf(25, 25);
-    SetRcIntEnable();
-    SetTxIntEnable();
-    LunghezzaDati(8);
-    SetBaudRate(4800);
-    if (InitPorta() != 0) {
+    if (ApriComeAllAvvio() != 0) {
         std::printf("no unit on %s\n", link.c_str());
         return 1;
     }
-    int gd = VGA, gm = VGAHI;
-    initgraph(&gd, &gm, "");  // as the editions run: the window is serviced while waiting
+    StartGraphics();  // as the editions run: the window is serviced while waiting
 
     const std::filesystem::path work = std::filesystem::path(OVI27_BENCH_DIR) / "work";
     std::filesystem::create_directories(work);

@@ -4,17 +4,19 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <vector>
 
-#include "bench/avvio.h"
 #include "library/seriale.h"
 #include "ovi27/ovi27.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
 #include "platform/simuart/simuart.h"
 #include "sim/sim.h"
+#include "tests/support/startup.h"
 
 namespace {
 
@@ -34,7 +36,10 @@ struct Visit {
 
 Visit RunVisit(Load load) {
     auto unit = std::make_unique<sim::Unit>();
-    AvviaComeAllAvvio(unit.get());
+    if (AvviaComeAllAvvio(unit.get()) != 0) {
+        std::fprintf(stderr, "bench_live: the unit or graphics did not start\n");
+        std::exit(1);
+    }
 
     const sim::LiveBytes a = {60, 100, 41, 64, 0, 90, 80};
     const sim::LiveBytes b = {30, 101, 200, 10, 1, 20, 81};

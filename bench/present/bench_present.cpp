@@ -10,7 +10,8 @@
 #include "platform/core/core.h"
 #include "platform/graphics.h"
 #include "platform/sdl/backend.h"
-#include "tests/platform/sample_screen.h"
+#include "tests/support/sample_screen.h"
+#include "tests/support/screen.h"
 
 namespace {
 
@@ -28,9 +29,7 @@ void text_screen() {
 }
 
 bool graphics_screen() {
-    int driver = VGA, mode = VGAHI;
-    initgraph(&driver, &mode, "video");
-    if (graphresult() != grOk) return false;
+    if (!StartGraphics()) return false;
     draw_sample_screen();
     return true;
 }

@@ -3,8 +3,8 @@
 // costs the host processor.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
-#include "bench/avvio.h"
 #include "comuni/headers/comuni.h"
 #include "library/seriale.h"
 #include "ovi27/ovi27.h"
@@ -12,6 +12,7 @@
 #include "platform/headless/headless.h"
 #include "platform/simuart/simuart.h"
 #include "sim/sim.h"
+#include "tests/support/startup.h"
 
 namespace {
 
@@ -25,7 +26,10 @@ struct Run {
 Run run_once() {
     Run r;
     sim::Unit unit;
-    AvviaComeAllAvvio(&unit);
+    if (AvviaComeAllAvvio(&unit) != 0) {
+        std::fprintf(stderr, "bench_vettura: the unit or graphics did not start\n");
+        std::exit(1);
+    }
     unit.clear_log();
 
     // No key is queued: the screen's first key read ends the run, right after the first setting

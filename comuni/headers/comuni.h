@@ -10,6 +10,12 @@ enum : uint8_t {
     LINK_BUSY = 0x7C,  // busy: the unit cannot serve the request now; ask again
 };
 
+// Request commands the screens' tables name: reading one byte at an address.
+enum : uint8_t {
+    LINK_LEGGI_CFG = 0x04,  // read a configuration byte
+    LINK_LEGGI_PAR = 0x07,  // read a parameter byte
+};
+
 // Link globals.
 extern uint8_t recived_byte;    // data byte of the last read (high byte of a two-byte read)
 extern uint8_t recived_byte_l;  // low byte of a two-byte read

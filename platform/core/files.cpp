@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,6 +47,8 @@ int current_directory(char* buf, int size) {
     }
     return 0;
 }
+
+int file_names_same(const char* a, const char* b) { return ::strcasecmp(a, b) == 0 ? 1 : 0; }
 
 namespace {
 

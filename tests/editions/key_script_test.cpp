@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,7 +22,9 @@
 #include "tests/editions/recording.h"
 #include "tests/editions/text_set.h"
 #include "tests/link/scenario.h"
-#include "tests/platform/lit_box.h"
+#include "tests/support/lit_box.h"
+#include "tests/support/scratch.h"
+#include "tests/support/screen.h"
 
 namespace fs = std::filesystem;
 
@@ -97,7 +100,8 @@ void SchermoRegolazione(Script& s, const std::string& nome,
 
 class KeyScript : public UnitOnPort {
 protected:
-    fs::path out_, work_, old_cwd_;
+    fs::path out_, work_;
+    std::optional<ScratchDirectory> scratch_;
 
     void SetUp() override
     {
@@ -105,20 +109,13 @@ protected:
         out_ = fs::path(OVI27_TEST_OUTPUT_DIR) / "editions" / OVI27_EDITION;
         work_ = out_ / "work";
         fs::remove_all(out_);
-        fs::create_directories(work_);
-        old_cwd_ = fs::current_path();
-        fs::current_path(work_);  // the password file and the parameter files go here
-
-        memset(lippa, 0, sizeof lippa);
-        memset(new_pas, 0, sizeof new_pas);
-        pas_lun = 0;
-        cippa_ok = 0;
-        cont = 0;
-        text_file_fault(TEXT_FAULT_NONE, 0);
+        // The password file and the parameter files go here, kept with the screens' pictures.
+        scratch_.emplace(work_, true);
+        ASSERT_TRUE(scratch_->entered()) << work_;
     }
     void TearDown() override
     {
-        fs::current_path(old_cwd_);
+        scratch_.reset();
         UnitOnPort::TearDown();
     }
 
@@ -352,9 +349,7 @@ TEST_F(KeyScript, EveryScreenInTurn)
 
     // Every text drawn stays on the screen, inside its frame; text-screen messages inside their
     // row. Each is drawn again alone, as the screen drew it.
-    int driver = VGA, mode = VGAHI;
-    initgraph(&driver, &mode, "");
-    ASSERT_EQ(graphresult(), grOk);
+    ASSERT_TRUE(StartGraphics());
     setcolor(WHITE);
     std::set<std::string> provati;
     const std::vector<core::TextDraw> log = headless::texts();  // drawing again adds to the log

@@ -1,6 +1,6 @@
 // Shared by the parameter-file tests: the simulated unit behind the first port with the driver
-// open, graphics in the state the main menu leaves, and a fresh scratch directory as the current
-// directory; helpers for files, tones and the unit's parameter block.
+// open, graphics in the state the main menu leaves, and a scratch directory of its own as the
+// current directory; helpers for files, tones and the unit's parameter block.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@
 #include "ovi27/ovi27.h"
 #include "platform/graphics.h"
 #include "tests/link/scenario.h"
+#include "tests/support/names.h"
+#include "tests/support/scratch.h"
+#include "tests/support/screen.h"
 
 namespace file_test {
 
@@ -73,9 +77,10 @@ inline void AsOrdinaryUser(const std::function<void()>& fn)
     }
 }
 
-class FileTest : public scenario::UnitOnPort {
+class FileTest : public UnitOnPort {
 protected:
-    fs::path old_, dir_;
+    std::optional<ScratchDirectory> scratch_;
+    fs::path dir_;
 
     void SetUp() override
     {
@@ -86,15 +91,9 @@ protected:
         settextjustify(LEFT_TEXT, TOP_TEXT);
         setcolor(YELLOW);
 
-        old_ = fs::current_path();
-        std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        for (char& c : test)
-            if (c == '/') c = '_';
-        dir_ =
-            fs::path(OVI27_TEST_OUTPUT_DIR) / ("file-" + std::to_string(::getpid()) + "-" + test);
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        fs::current_path(dir_);
+        scratch_.emplace("file");
+        ASSERT_TRUE(scratch_->entered()) << scratch_->path();
+        dir_ = scratch_->path();
         memset(nome, 0, sizeof nome);
         memset(file_name, 0, sizeof file_name);
         unit->clear_log();
@@ -102,20 +101,12 @@ protected:
     }
     void TearDown() override
     {
-        if (HasFailure()) Png("failed_" + PngName());
-        fs::current_path(old_);
-        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(dir_);
+        KeepScreenOnFailure("file_failed_");
+        scratch_.reset();
         closegraph();
         UnitOnPort::TearDown();
     }
-    static std::string PngName()
-    {
-        std::string n = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        for (char& c : n)
-            if (c == '/') c = '_';
-        return n;
-    }
+    static std::string PngName() { return TestName(); }
     // The screen as shown, kept with the test output for looking at.
     void Png(const std::string& name) const
     {

@@ -375,7 +375,7 @@ TEST_F(Screen_, RepeatedSavesKeepNoFileOpen)
 
 // --- main-menu key 3 ---
 
-class MainMenu : public scenario::UnitOnPort {};
+class MainMenu : public UnitOnPort {};
 
 TEST_F(MainMenu, Key3OpensTheScreenAndTheMenuIsDrawnAgain)
 {
@@ -392,12 +392,8 @@ TEST_F(MainMenu, Key3OpensTheScreenAndTheMenuIsDrawnAgain)
 // the temporary one.
 TEST_F(MainMenu, WindowClosedOnTheTimeOutScreenOfASaveLeavesNoFile)
 {
-    const fs::path old = fs::current_path();
-    const fs::path dir = fs::path(OVI27_TEST_OUTPUT_DIR) /
-                         ("file-" + std::to_string(::getpid()) + "-closed-in-save");
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    fs::current_path(dir);
+    ScratchDirectory scratch("file");
+    ASSERT_TRUE(scratch.entered());
 
     headless::keys("31car");
     headless::checkpoint([this] { unit->silent_after(5); });
@@ -409,9 +405,6 @@ TEST_F(MainMenu, WindowClosedOnTheTimeOutScreenOfASaveLeavesNoFile)
     headless::key('x', 60000);  // long after the time-out screen: a key earlier would stop the save
     EXPECT_EXIT(ovi27_main(), ::testing::ExitedWithCode(0), "time-out screen");
     EXPECT_EQ(Entries(), std::vector<std::string>{});
-
-    fs::current_path(old);
-    fs::remove_all(dir);
 }
 
 }  // namespace

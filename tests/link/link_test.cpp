@@ -10,6 +10,7 @@
 #include "platform/graphics.h"
 #include "platform/lifecycle.h"
 #include "tests/link/scenario.h"
+#include "tests/support/screen.h"
 
 using namespace scenario;
 
@@ -83,9 +84,7 @@ TEST_F(Link, TwoByteReadFillsBothBytes)
 
 TEST_F(Link, SilenceGivesUpAtTheTwentyFirstTimeOutWithTheTimeOutScreen)
 {
-    int d = VGA, m = VGAHI;
-    initgraph(&d, &m, "");
-    ASSERT_EQ(graphresult(), grOk);
+    ASSERT_TRUE(StartGraphics());
     unit->inject(sim::Fault::Silence, 1000);
     headless::checkpoint(
         [] { EXPECT_TRUE(headless::write_png(output_path("timeout_screen.png"))); });

@@ -1,4 +1,4 @@
-// Shared by the link and start-up scenario tests: the unit on its port (tests/unit_on_port.h), and
+// Shared by the link and start-up scenario tests: the unit on its port (tests/support/), and
 // readers of the unit's frame log and of the text drawn.
 #pragma once
 
@@ -16,22 +16,14 @@
 #include "platform/headless/headless.h"
 #include "platform/simuart/simuart.h"
 #include "sim/sim.h"
-#include "tests/unit_on_port.h"
+#include "tests/support/frames.h"
+#include "tests/support/names.h"
+#include "tests/support/unit_on_port.h"
 
 namespace scenario {
 
-using ::UnitOnPort;
-
-inline std::string hex(const std::vector<uint8_t>& bytes)
-{
-    std::string s;
-    char b[4];
-    for (uint8_t x : bytes) {
-        snprintf(b, sizeof b, s.empty() ? "%02X" : " %02X", x);
-        s += b;
-    }
-    return s;
-}
+// "07 BD C4".
+inline std::string hex(const std::vector<uint8_t>& bytes) { return Hex(bytes); }
 
 // The frames of one side of the log, in order, as "07 BD C4".
 inline std::vector<std::string> frames(const sim::Unit& unit, bool from_tool)
@@ -91,9 +83,6 @@ inline void texts_to_stderr_at_next_key()
     });
 }
 
-inline std::string output_path(const std::string& name)
-{
-    return std::string(OVI27_TEST_OUTPUT_DIR) + "/" + name;
-}
+inline std::string output_path(const std::string& name) { return OutputPath(name); }
 
 }  // namespace scenario

@@ -1,5 +1,5 @@
 // Shared set-up of the live-data tests: the unit on its port with the driver opened as start-up
-// opens it (tests/unit_on_port.h), graphics on the headless backend, and helpers that read what
+// opens it (tests/support/), graphics on the headless backend, and helpers that read what
 // was asked of the unit and what was drawn.
 #pragma once
 
@@ -19,7 +19,9 @@
 #include "platform/headless/headless.h"
 #include "platform/simuart/simuart.h"
 #include "sim/sim.h"
-#include "tests/unit_on_port.h"
+#include "tests/support/frames.h"
+#include "tests/support/screen.h"
+#include "tests/support/unit_on_port.h"
 
 namespace live_test {
 
@@ -31,14 +33,9 @@ constexpr int kLambdaX = 365, kTpsX = 65, kGiriX = 365, kAttX = 65;
 // A live-data reply carrying these bytes, with its checksum.
 inline std::vector<uint8_t> LiveReply(const sim::LiveBytes& b)
 {
-    std::vector<uint8_t> r{0x82};
-    uint8_t s = 0x82;
-    for (uint8_t x : b) {
-        r.push_back(x);
-        s = static_cast<uint8_t>(s + x);
-    }
-    r.push_back(s);
-    return r;
+    std::vector<uint8_t> r{LINK_ACK};
+    r.insert(r.end(), b.begin(), b.end());
+    return WithChecksum(r);
 }
 
 // The colour a pixel shows: index 0 shows as the background colour (blue on these screens).

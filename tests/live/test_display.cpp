@@ -496,7 +496,7 @@ TEST_F(LiveTest, ReadGivenUpInACycleRedrawsTheDisplayBeforeGoingOn)
     EXPECT_EQ(Shown(kLambdaX, LambdaY(0)), GREEN);  // 0.8 V, band 0
     EXPECT_EQ(Shown(kTpsX, TpsY(3)), LIGHTGRAY);
     EXPECT_EQ(ValueAt(510, 325), "1900 RPM");
-    if (HasFailure()) headless::write_png(OVI27_TEST_OUTPUT_DIR "/live_redrawn.png");
+    KeepScreenOnFailure("live_");
 }
 
 // The unit falls silent in the middle of a cycle: the read gives up with its time-out screen, and

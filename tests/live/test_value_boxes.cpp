@@ -75,9 +75,7 @@ TEST_P(ValueBox, EveryValueFitsItsBox)
         }
     }
     EXPECT_GT(widest, 40);  // the widest text was really found and measured
-    if (HasFailure())
-        headless::write_png(std::string(OVI27_TEST_OUTPUT_DIR) + "/value_box_" + OVI27_EDITION +
-                            "_" + c.name + ".png");
+    KeepScreenOnFailure(std::string("value_box_") + OVI27_EDITION + "_");
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, ValueBox,

@@ -7,10 +7,12 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/files.h"
+#include "tests/support/scratch.h"
 #include "workshop/csv.h"
 
 namespace {
@@ -19,20 +21,15 @@ class Files : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        old_ = std::filesystem::current_path();
-        dir_ =
-            std::filesystem::path(OVI27_TEST_OUTPUT_DIR) / ("files-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-        std::filesystem::current_path(dir_);
+        scratch_.emplace("platform-files");
+        ASSERT_TRUE(scratch_->entered()) << scratch_->path();
     }
     void TearDown() override
     {
         dir_end();
-        std::filesystem::current_path(old_);
-        std::filesystem::remove_all(dir_);
+        scratch_.reset();
     }
-    std::filesystem::path old_, dir_;
+    std::optional<ScratchDirectory> scratch_;
 };
 
 TEST_F(Files, CreateOnlyIfNew)

@@ -9,8 +9,9 @@
 #include "platform/core/core.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
-#include "tests/platform/lit_box.h"
-#include "tests/platform/sample_screen.h"
+#include "tests/support/lit_box.h"
+#include "tests/support/sample_screen.h"
+#include "tests/support/screen.h"
 
 namespace {
 
@@ -19,9 +20,7 @@ protected:
     void SetUp() override
     {
         headless::reset();
-        int driver = VGA, mode = VGAHI;
-        initgraph(&driver, &mode, "");
-        ASSERT_EQ(graphresult(), grOk);
+        ASSERT_TRUE(StartGraphics());
         setcolor(WHITE);
     }
     Box draw(int font, int size, int h, int v, int x, int y, const char* s)

@@ -8,6 +8,7 @@
 #include "platform/core/core.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
+#include "tests/support/screen.h"
 
 namespace {
 
@@ -16,9 +17,7 @@ protected:
     void SetUp() override
     {
         headless::reset();
-        int driver = VGA, mode = VGAHI;
-        initgraph(&driver, &mode, "");
-        ASSERT_EQ(graphresult(), grOk);
+        ASSERT_TRUE(StartGraphics());
     }
 
     // Pixels of colour c within the rectangle, both ends included.

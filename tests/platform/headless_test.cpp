@@ -11,6 +11,7 @@
 #include "platform/headless/headless.h"
 #include "platform/lifecycle.h"
 #include "platform/sound.h"
+#include "tests/support/screen.h"
 
 namespace {
 
@@ -223,9 +224,7 @@ TEST_F(Headless, ResetPutsEverythingBack)
     EXPECT_EQ(clock_us(), 0u);
     EXPECT_TRUE(headless::tones().empty());
     EXPECT_TRUE(headless::texts().empty());
-    int d = VGA, m = VGAHI;
-    initgraph(&d, &m, "");
-    EXPECT_EQ(graphresult(), grOk);
+    EXPECT_TRUE(StartGraphics());
     EXPECT_THROW(getch(), headless::ScenarioEnd);
 }
 

@@ -16,17 +16,11 @@
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
 #include "tests/link/scenario.h"
+#include "tests/support/frames.h"
+#include "tests/support/screen.h"
 
 namespace regolazione_test {
 
-// A request frame with its checksum, as the unit's log shows it.
-inline std::string Frame(std::vector<uint8_t> b)
-{
-    uint8_t s = 0;
-    for (uint8_t x : b) s = static_cast<uint8_t>(s + x);
-    b.push_back(s);
-    return scenario::hex(b);
-}
 inline std::string On() { return Frame({0x0C, 1}); }
 inline std::string Off() { return Frame({0x0C, 0}); }
 inline std::string P(uint8_t n, uint8_t v) { return Frame({8, n, v}); }  // Par n := v
@@ -86,27 +80,19 @@ struct Caso {
 inline void PrintTo(const Caso& c, std::ostream* os) { *os << c.name; }
 inline std::string NomeCaso(const ::testing::TestParamInfo<Caso>& info) { return info.param.name; }
 
-class Regolazione : public scenario::UnitOnPort {
+class Regolazione : public UnitOnPort {
 protected:
     void SetUp() override
     {
         UnitOnPort::SetUp();
         open_port_and_graphics();
         headless::clear_logs();
-        tipo_tps = 0;
-        tipo_accensione = 0;
-        isteresi_bosch = 10;
-        cont_settaggio = 0;
+        isteresi_bosch = 10;  // a Bosch single-point hysteresis read at start-up
         ultimo_tasto_ms = 0;
     }
     void TearDown() override
     {
-        if (HasFailure()) {
-            std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-            for (char& c : name)
-                if (c == '/') c = '_';
-            headless::write_png(scenario::output_path("regolazione_" + name + ".png"));
-        }
+        KeepScreenOnFailure("regolazione_");
         closegraph();
         UnitOnPort::TearDown();
     }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/sdl/keymap.h"
-#include "tests/case_name.h"
+#include "tests/support/names.h"
 
 namespace {
 

@@ -8,7 +8,8 @@
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/lifecycle.h"
-#include "tests/platform/sample_screen.h"
+#include "tests/support/sample_screen.h"
+#include "tests/support/screen.h"
 
 static void mark(const char* what)
 {
@@ -41,9 +42,7 @@ int main()
     }
     std::fprintf(stderr, "\n");
 
-    int driver = VGA, mode = VGAHI;
-    initgraph(&driver, &mode, "video");
-    if (graphresult() != grOk) {
+    if (!StartGraphics()) {
         mark("graphics-failed");
         return 1;
     }

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,8 @@
 #include "platform/console.h"
 #include "platform/lifecycle.h"
 #include "platform/sdl/backend.h"
-#include "tests/case_name.h"
+#include "tests/support/names.h"
+#include "tests/support/scratch.h"
 
 namespace {
 
@@ -144,21 +146,20 @@ std::vector<uint32_t> screen_picture()
     return px;
 }
 
-// Runs a test in a directory of its own, as the current directory, and goes back afterwards.
+// Runs a test in a directory of its own, as the current directory, and goes back afterwards; the
+// pictures it saved stay there to be looked at.
 class InScratchDir : public Window {
 protected:
-    std::filesystem::path dir, back;
+    std::filesystem::path dir;
+    std::optional<ScratchDirectory> scratch;
     void SetUp() override
     {
         Window::SetUp();
-        back = std::filesystem::current_path();
-        dir = std::filesystem::path(OVI27_TEST_OUTPUT_DIR) / "sdl-window" /
-              ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        std::filesystem::current_path(dir);
+        dir = std::filesystem::path(OVI27_TEST_OUTPUT_DIR) / "sdl-window" / TestName();
+        scratch.emplace(dir, true);
+        ASSERT_TRUE(scratch->entered()) << dir;
     }
-    void TearDown() override { std::filesystem::current_path(back); }
+    void TearDown() override { scratch.reset(); }
     std::vector<std::string> pictures() const
     {
         std::vector<std::string> names;

@@ -17,8 +17,8 @@
 #include "platform/simuart/simuart.h"
 #include "platform/uart.h"
 #include "sim/sim.h"
-#include "tests/case_name.h"
-#include "tests/unit_on_port.h"
+#include "tests/support/names.h"
+#include "tests/support/unit_on_port.h"
 
 namespace {
 
@@ -55,7 +55,8 @@ protected:
     uint8_t apri(int port, int16_t dimt = 25, int16_t dimr = 25)
     {
         if (port >= 0) simuart_connect(unit.get(), port);
-        return ApriComeAllAvvio(dimt, dimr);
+        EXPECT_EQ(ImpostaComeAllAvvio(dimt, dimr), 0);
+        return InitPorta();
     }
 
     // Lets virtual time pass in 1 ms pauses until `fatto` holds; false after `max_ms`.

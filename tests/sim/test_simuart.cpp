@@ -13,7 +13,7 @@
 #include "platform/simuart/simuart.h"
 #include "platform/uart.h"
 #include "sim/sim.h"
-#include "tests/unit_on_port.h"
+#include "tests/support/unit_on_port.h"
 
 namespace {
 

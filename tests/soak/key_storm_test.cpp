@@ -48,7 +48,7 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class KeyStorm : public UnitOnPort, public ::testing::WithParamInterface<Case> {
 protected:
-    std::unique_ptr<soak::ScratchDirectory> dir;
+    std::unique_ptr<ScratchDirectory> dir;
     std::mt19937_64 rng;
     std::vector<uint8_t> scan_codes = ExtendedScanCodes();
     int typed = 0;
@@ -61,8 +61,7 @@ protected:
     void SetUp() override
     {
         UnitOnPort::SetUp();
-        dir = std::make_unique<soak::ScratchDirectory>();
-        soak::FreshProgramState();
+        dir = std::make_unique<ScratchDirectory>("soak");
         rng.seed(GetParam().seed);
     }
     void TearDown() override
@@ -165,8 +164,7 @@ TEST_P(KeyStorm, NoCrashOnlyWellFormedFramesAndQStillLeaves)
     printf("key storm %s: %d keys, %d runs of the program\n", GetParam().name, typed, runs);
     EXPECT_EQ(typed, kStormKeys);
     EXPECT_EQ(headless::keys_left(), 0u);
-    if (HasFailure())
-        headless::write_png(output_path(std::string("storm_") + GetParam().name + ".png"));
+    KeepScreenOnFailure("storm_");
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, KeyStorm,

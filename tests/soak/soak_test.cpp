@@ -151,7 +151,7 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class Soak : public UnitOnPort, public ::testing::WithParamInterface<Case> {
 protected:
-    std::unique_ptr<soak::ScratchDirectory> dir;
+    std::unique_ptr<ScratchDirectory> dir;
     std::mt19937_64 rng;
     Model model;
     std::map<std::string, Bytes> files;  // what each parameter file must hold
@@ -171,8 +171,7 @@ protected:
     void SetUp() override
     {
         UnitOnPort::SetUp();
-        dir = std::make_unique<soak::ScratchDirectory>();
-        soak::FreshProgramState();
+        dir = std::make_unique<ScratchDirectory>("soak");
         rng.seed(GetParam().seed);
         sim::Config c;
         c.seed = GetParam().seed;
@@ -680,8 +679,7 @@ TEST_P(Soak, ProgramKeepsTheUnitAndFilesRightThroughFaults)
                           "extra byte", "noise"})
         EXPECT_GT(counts.faults[k], 0) << k << " never injected";
     EXPECT_GT(counts.retries, 0);
-    if (HasFailure())
-        headless::write_png(output_path(std::string("soak_") + GetParam().name + ".png"));
+    KeepScreenOnFailure("soak_");
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, Soak,

@@ -1,10 +1,9 @@
-// Shared by the software-setup tests: a scratch directory as the current directory (the password
-// file lives there), the password globals as a fresh start leaves them, helpers for raw file bytes,
-// and a screen in graphics mode for the prompt and menu tests.
+// Shared by the software-setup tests: the password globals as a fresh start leaves them, helpers for
+// raw file bytes and the texts drawn. Each test runs in a scratch directory (the password file lives
+// there) and the prompt and menu tests in graphics mode, through tests/support/.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -20,6 +19,9 @@
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
+#include "tests/support/scratch.h"
+#include "tests/support/screen.h"
+#include "tests/support/system_state.h"
 
 namespace software_test {
 
@@ -51,63 +53,13 @@ inline std::vector<std::string> DirectoryEntries()
 // The current password as the program holds it: lippa up to its terminator.
 inline std::string Lippa() { return std::string(lippa, strnlen(lippa, sizeof lippa)); }
 
-// A scratch directory of its own for each test, left again at the end.
-class InScratchDirectory {
-public:
-    InScratchDirectory()
-    {
-        old_ = std::filesystem::current_path();
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        dir_ = std::filesystem::path(OVI27_TEST_OUTPUT_DIR) / "software" /
-               (name + "-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-        std::filesystem::current_path(dir_);
-    }
-    ~InScratchDirectory()
-    {
-        std::filesystem::current_path(old_);
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-
-private:
-    std::filesystem::path old_, dir_;
-};
-
-// The password globals as at start-up, before the file is read.
+// The password globals as at start-up, before the file is read, with the menus' buffers and no
+// injected fault.
 inline void FreshPasswordState()
 {
-    memset(lippa, 0, sizeof lippa);
-    memset(new_pas, 0, sizeof new_pas);
-    pas_lun = 0;
-    cippa_ok = 0;
-    cont = 0;
-    text_file_fault(TEXT_FAULT_NONE, 0);
+    ResetPasswordState();
+    ResetMenus();
     farheap_fail_after(-1);
-}
-
-inline void StartGraphics()
-{
-    int driver = VGA, mode = VGAHI;
-    initgraph(&driver, &mode, "");
-    ASSERT_EQ(graphresult(), grOk) << "fonts or display missing";
-    setbkcolor(BLUE);
-    cleardevice();
-    headless::clear_logs();
-}
-
-// On failure the screen is kept as a PNG beside the other test output.
-inline void KeepScreenOnFailure(const char* prefix)
-{
-    if (!::testing::Test::HasFailure()) return;
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    for (char& c : name)
-        if (c == '/') c = '_';
-    headless::write_png(std::string(OVI27_TEST_OUTPUT_DIR) + "/" + prefix + name + ".png");
 }
 
 // How many of the drawn texts are exactly `text`.

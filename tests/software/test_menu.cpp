@@ -24,7 +24,7 @@ int CursorRow()
 
 class SoftwareMenu : public UnitOnPort {
 protected:
-    InScratchDirectory scratch;
+    ScratchDirectory scratch{"software"};
     uint64_t t0 = 0;
 
     void SetUp() override
@@ -33,7 +33,8 @@ protected:
         FreshPasswordState();
         UncriptaPas();
         open_port();
-        StartGraphics();
+        ASSERT_TRUE(StartBlueScreen()) << "fonts or display missing";
+        headless::clear_logs();
         t0 = headless::now_us() / 1000;
     }
     void TearDown() override
@@ -260,7 +261,7 @@ TEST_F(SoftwareMenu, AfterAChangeThePromptTakesTheNewLengthPlusFive)
 
 class Program : public UnitOnPort {
 protected:
-    InScratchDirectory scratch;
+    ScratchDirectory scratch{"software"};
     void SetUp() override
     {
         UnitOnPort::SetUp();

@@ -9,7 +9,7 @@ namespace {
 
 class PasswordFile : public ::testing::Test {
 protected:
-    InScratchDirectory scratch;
+    ScratchDirectory scratch{"software"};
     void SetUp() override { FreshPasswordState(); }
     void TearDown() override { text_file_fault(TEXT_FAULT_NONE, 0); }
 };

@@ -14,14 +14,15 @@ constexpr int kMidY = 239;  // getmaxy() / 2
 
 class Prompt : public ::testing::Test {
 protected:
-    InScratchDirectory scratch;
+    ScratchDirectory scratch{"software"};
     void SetUp() override
     {
         headless::reset();
         FreshPasswordState();
         strcpy(lippa, "mobre");
         pas_lun = 5;
-        StartGraphics();
+        ASSERT_TRUE(StartBlueScreen()) << "fonts or display missing";
+        headless::clear_logs();
     }
     void TearDown() override
     {

@@ -7,6 +7,7 @@
 #include "ovi27/ovi27.h"
 #include "platform/graphics.h"
 #include "tests/link/scenario.h"
+#include "tests/support/screen.h"
 
 using namespace scenario;
 
@@ -256,9 +257,7 @@ TEST_P(Caption, Lines)
     const CaptionCase& c = GetParam();
     ASSERT_EQ(strlen(c.text), c.length);
     headless::reset();
-    int d = VGA, m = VGAHI;
-    initgraph(&d, &m, "");
-    ASSERT_EQ(graphresult(), grOk);
+    ASSERT_TRUE(StartGraphics());
     setcolor(LIGHTGREEN);
     settextstyle(COMPLEX_FONT, HORIZ_DIR, 2);
     settextjustify(CENTER_TEXT, TOP_TEXT);

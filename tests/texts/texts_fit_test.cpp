@@ -18,7 +18,8 @@
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
 #include "tests/editions/text_set.h"
-#include "tests/platform/lit_box.h"
+#include "tests/support/lit_box.h"
+#include "tests/support/screen.h"
 #include "texts/texts.h"
 
 namespace {
@@ -28,9 +29,7 @@ protected:
     void SetUp() override
     {
         headless::reset();
-        int driver = VGA, mode = VGAHI;
-        initgraph(&driver, &mode, "");
-        ASSERT_EQ(graphresult(), grOk);
+        ASSERT_TRUE(StartGraphics());
         setcolor(WHITE);
     }
     Box draw(int font, int size, int h, int v, int x, int y, const char* s)

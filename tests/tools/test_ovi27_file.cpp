@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "tests/case_name.h"
 #include "tests/file/file_fixture.h"
+#include "tests/support/names.h"
 
 using namespace file_test;
 

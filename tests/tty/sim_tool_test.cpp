@@ -17,7 +17,7 @@
 #include <unistd.h>
 #include <csignal>
 
-#include "tests/tty/sim_process.h"
+#include "tests/support/sim_process.h"
 
 namespace {
 

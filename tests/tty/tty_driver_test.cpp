@@ -22,7 +22,7 @@
 #include "platform/tty/tty.h"
 #include "platform/uart.h"
 #include "sim/sim.h"
-#include "tests/tty/sim_process.h"
+#include "tests/support/sim_process.h"
 
 namespace {
 

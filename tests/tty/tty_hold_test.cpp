@@ -20,8 +20,8 @@
 #include "platform/clock.h"
 #include "platform/tty/tty.h"
 #include "platform/uart.h"
-#include "tests/case_name.h"
-#include "tests/tty/sim_process.h"
+#include "tests/support/names.h"
+#include "tests/support/sim_process.h"
 
 namespace {
 

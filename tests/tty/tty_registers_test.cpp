@@ -15,7 +15,7 @@
 #include "platform/clock.h"
 #include "platform/tty/tty.h"
 #include "platform/uart.h"
-#include "tests/tty/sim_process.h"
+#include "tests/support/sim_process.h"
 
 namespace {
 

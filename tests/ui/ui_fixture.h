@@ -10,6 +10,8 @@
 #include "platform/farheap.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
+#include "tests/support/screen.h"
+#include "tests/support/system_state.h"
 
 class UiTest : public ::testing::Test {
 protected:
@@ -17,26 +19,15 @@ protected:
     {
         headless::reset();
         farheap_fail_after(-1);
-        int driver = VGA, mode = VGAHI;
-        initgraph(&driver, &mode, "");
-        ASSERT_EQ(graphresult(), grOk) << "fonts or display missing";
-        setbkcolor(BLUE);
-        cleardevice();
+        ResetMenus();
+        ASSERT_TRUE(StartBlueScreen()) << "fonts or display missing";
         headless::clear_logs();
-        cont = 0;
-        memset(dato, 0, sizeof dato);
-        memset(buffer_stringhe, 0, sizeof buffer_stringhe);
     }
 
     void TearDown() override
     {
         farheap_fail_after(-1);
-        if (HasFailure()) {
-            std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-            for (char& c : name)
-                if (c == '/') c = '_';
-            headless::write_png(std::string(OVI27_TEST_OUTPUT_DIR) + "/ui_" + name + ".png");
-        }
+        KeepScreenOnFailure("ui_");
         closegraph();
     }
 };

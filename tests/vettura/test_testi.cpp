@@ -11,7 +11,8 @@
 #include "ovi27/settaggi.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
-#include "tests/platform/lit_box.h"
+#include "tests/support/lit_box.h"
+#include "tests/support/screen.h"
 #include "texts/texts.h"
 
 namespace {
@@ -24,9 +25,7 @@ protected:
     void SetUp() override
     {
         headless::reset();
-        int driver = VGA, mode = VGAHI;
-        initgraph(&driver, &mode, "");
-        ASSERT_EQ(graphresult(), grOk);
+        ASSERT_TRUE(StartGraphics());
         memset(buffer_stringhe, 0, sizeof buffer_stringhe);
     }
     void TearDown() override { closegraph(); }

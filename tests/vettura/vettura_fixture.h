@@ -20,7 +20,9 @@
 #include "platform/simuart/simuart.h"
 #include "sim/sim.h"
 #include "tests/link/scenario.h"
-#include "tests/unit_on_port.h"
+#include "tests/support/frames.h"
+#include "tests/support/screen.h"
+#include "tests/support/unit_on_port.h"
 #include "texts/texts.h"
 
 namespace vettura_test {
@@ -44,40 +46,24 @@ inline const std::vector<std::string> kEntryReads = {
     "07 CC D3", "07 CD D4", "04 00 04", "07 C9 D0", "07 CA D1", "04 09 0D",
 };
 
-// A frame with its checksum, as "05 03 02 0A".
-inline std::string Frame(std::vector<uint8_t> b)
-{
-    uint8_t s = 0;
-    for (uint8_t x : b) s = (uint8_t)(s + x);
-    b.push_back(s);
-    return scenario::hex(b);
-}
 inline std::string Cfg(uint8_t a, uint8_t v) { return Frame({5, a, v}); }
 inline std::string Par(uint8_t a, uint8_t v) { return Frame({8, a, v}); }
 inline std::string ReadPar(uint8_t a) { return Frame({7, a}); }
 inline const std::string kOn = "0C 01 0D", kOff = "0C 00 0C";
 
-class VetturaTest : public scenario::UnitOnPort {
+class VetturaTest : public UnitOnPort {
 protected:
     void SetUp() override
     {
         UnitOnPort::SetUp();
         open_port_and_graphics();
-        tipo_accensione = 0;
-        tipo_tps = 0;
-        cont_settaggio = 0;
         unit->clear_log();
         headless::clear_logs();
     }
 
     void TearDown() override
     {
-        if (HasFailure()) {
-            std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-            for (char& c : name)
-                if (c == '/') c = '_';
-            headless::write_png(scenario::output_path("vettura_" + name + ".png"));
-        }
+        KeepScreenOnFailure("vettura_");
         closegraph();
         UnitOnPort::TearDown();
     }

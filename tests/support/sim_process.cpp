@@ -1,5 +1,5 @@
 // ovi27-sim as a child process, for the serial tests and benchmark.
-#include "tests/tty/sim_process.h"
+#include "tests/support/sim_process.h"
 
 #include <cerrno>
 #include <csignal>
@@ -12,8 +12,6 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 

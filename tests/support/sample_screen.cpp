@@ -1,6 +1,6 @@
 // The sample screen: fonts 0, 1, 7 and 8 at several sizes, the nine justifications around
 // marked points, code page 437 accented letters and arrows, and the basic shapes.
-#include "tests/platform/sample_screen.h"
+#include "tests/support/sample_screen.h"
 
 #include "platform/graphics.h"
 
