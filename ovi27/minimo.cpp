@@ -6,7 +6,8 @@
 #include "ovi27/settaggi.h"
 #include "texts/texts.h"
 
-// Reads at entry, in this order. Copy 9 is the sign byte of setting 5, copy 19 Par 194 as read.
+// Reads at entry, in this order. Copy 9 is the sign byte of setting 5, copy 19 Par 194 as read;
+// copy 6 keeps Cfg 13 as the unit holds it.
 static const LetturaSettaggio letture_minimo[] = {
     {7, 195, 0}, {7, 174, 1}, {7, 175, 2}, {7, 206, 3}, {7, 207, 4},
     {7, 182, 5}, {4, 13, 6},  {7, 190, 7}, {7, 189, 8}, {7, 194, 19},
@@ -21,9 +22,9 @@ static const Regolazione minimo[] = {
     {txt_apertura_min_default, txt_inserisci_valore, 4, CODIFICA_CONTEGGIO, NESSUN_OFF, NESSUN_OFF,
      0, 0, 0},
     {txt_min_posizione, txt_ins_offset, 5, CODIFICA_OFFSET, 127, NESSUN_OFF, 9, 0, 1},
-    // The fixed TPS value is off as 0 (Cfg 13 off) and as 255 (a typed value above 5 V, or an
-    // inverted sensor's off).
-    {txt_min_tps_fisso, txt_inserisci_valore, 6, CODIFICA_VOLT, 0, 255, 0, 1, 1},
+    // The fixed TPS value is held as the unit's Cfg 13, off as 0, shown through the TPS
+    // hysteresis of copy 7.
+    {txt_min_tps_fisso, txt_inserisci_valore, 6, CODIFICA_TPS_FISSO, 0, NESSUN_OFF, 7, 1, 1},
     {txt_min_isteresi_tps, txt_ins_volt_0_05, 7, CODIFICA_VOLT, NESSUN_OFF, NESSUN_OFF, 0, 1, 0},
     {txt_min_isteresi_bosch, txt_ins_volt_0_25, 8, CODIFICA_VOLT, NESSUN_OFF, NESSUN_OFF, 0, 1, 0},
 };
@@ -38,11 +39,7 @@ const RigheSchermo righe_minimo = {
     sizeof minimo / sizeof minimo[0],
 };
 
-void PreparaMinimo(uint8_t* buffer)
-{
-    buffer[9] = SegnoOffset(buffer[5]);
-    buffer[6] = TpsFissoDaUnita(buffer[6], buffer[7], tipo_tps);
-}
+void PreparaMinimo(uint8_t* buffer) { buffer[9] = SegnoOffset(buffer[5]); }
 
 int16_t ConfiguraMinimo(void)
 {
@@ -82,9 +79,11 @@ uint8_t DisegnaMinimo(uint8_t settaggio, uint8_t* buffer, int8_t inserimento)
         // The oxygen reference also raises Par 194 when the byte read at entry is below it.
         b = ByteVolt(v, 26, 255);
         buffer[0] = b;
-        if (Programmazione(1) || ScriviPar(195, b) ||
-            (buffer[19] < b && ScriviPar(194, SommaLimitata(b, 2))) || Programmazione(0))
-            return 1;
+        // The bracket sends nothing more after a failure and then leaves programming mode.
+        Programmazione(1);
+        ScriviPar(195, b);
+        if (buffer[19] < b) ScriviPar(194, SommaLimitata(b, 2));
+        if (Programmazione(0)) return 1;
         break;
     case 1:
     case 2:
@@ -104,16 +103,13 @@ uint8_t DisegnaMinimo(uint8_t settaggio, uint8_t* buffer, int8_t inserimento)
         break;
     case 6:
         // Typed in volts without rounding; above 5 V the fixed value goes off. Off is 0 in Cfg 13.
+        // The copy takes the byte sent, so that the screen shows what the unit now holds.
         b = 0;
         if (esito == REG_VALORE) {
             float t = v * 256.0f / 5.0f;
-            if (t > 255) {
-                buffer[6] = 255;
-            } else {
-                buffer[6] = (uint8_t)t;
-                b = TpsFissoPerUnita(buffer[6], buffer[7], tipo_tps);
-            }
+            if (t <= 255) b = TpsFissoPerUnita((uint8_t)t, buffer[7], tipo_tps);
         }
+        buffer[6] = b;
         if (ScriviCfg(13, b)) return 1;
         break;
     case 7:
@@ -123,10 +119,10 @@ uint8_t DisegnaMinimo(uint8_t settaggio, uint8_t* buffer, int8_t inserimento)
         b = ByteVolt(v, 0, 25);
         buffer[7] = b;
         r = 0;
-        if (Programmazione(1) || ScriviPar(190, b) ||
-            (b > vecchio && (LeggiPar(191, &r) || ScriviPar(191, SommaLimitata(r, b - vecchio)))) ||
-            Programmazione(0))
-            return 1;
+        Programmazione(1);
+        ScriviPar(190, b);
+        if (b > vecchio && LeggiPar(191, &r) == 0) ScriviPar(191, SommaLimitata(r, b - vecchio));
+        if (Programmazione(0)) return 1;
         break;
     case 8:
         // isteresi_bosch keeps the value read at start-up.
