@@ -1,6 +1,7 @@
 // What the four regulation screens share, checked on each: paging, a failed read at entry, an
 // exchange that fails in the middle of an edit, the live data on the space bar, and a picture of
 // each screen while a setting is being typed (kept with the test output).
+#include "platform/console.h"
 #include "regolazione_fixture.h"
 
 namespace {
@@ -111,6 +112,35 @@ TEST_P(Interrotto, SendsNothingMoreOfTheEditAndEndsTheScreen)
         for (int i = 0; i < 21; i++) atteso.push_back(Off());
     EXPECT_EQ(scenario::requests(*unit), atteso);
     EXPECT_EQ(headless::keys_left(), 0u);
+}
+
+// The same edits stopped by a key (PgDn, whose scan code is 'Q') while the failing exchange is
+// asked again: the key is taken whole and does nothing else, no time-out screen shows, and a
+// bracket is closed by programming mode off, which the unit answers again by then.
+TEST_P(Interrotto, AKeyStopsTheEditAndIsTakenWhole)
+{
+    const Guasto& g = GetParam();
+    Tieni(g.unita);
+    headless::checkpoint([this, &g] {
+        unit->clear_log();
+        unit->silent_after(g.riusciti);
+    });
+    Programma(g.tasti);
+    headless::checkpoint([this] { unit->silent_after(-1); });
+    headless::extended(KEY_PGDN, ultimo_tasto_ms + 1500);
+    EXPECT_EQ(g.configura(), 1);
+    EXPECT_EQ(Disegnato("TIMEOUT ERROR !"), 0);
+    EXPECT_EQ(headless::keys_left(), 0u);
+    EXPECT_TRUE(headless::tones().empty());
+    const auto r = scenario::requests(*unit);
+    ASSERT_GT(r.size(), g.prima.size());
+    EXPECT_EQ(std::vector<std::string>(r.begin(), r.begin() + (long)g.prima.size()), g.prima);
+    size_t n = g.prima.size();
+    while (n < r.size() && r[n] == g.fallito) n++;
+    EXPECT_GT(n, g.prima.size());
+    const bool chiude = g.parentesi && g.fallito != Off();
+    EXPECT_EQ(std::vector<std::string>(r.begin() + (long)n, r.end()),
+              chiude ? std::vector<std::string>{Off()} : std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
