@@ -86,14 +86,18 @@ uint8_t LeggiFile(uint8_t start_address, uint8_t default_address, uint8_t n_elem
     }
     fclose(f);
 
-    if (MandaComandoGenerale(12, 1, 1, 0, 0)) return 1;
+    // In one programming-mode bracket: after a write that fails nothing more of the file and no
+    // store is sent, and programming mode is switched off once.
+    Programmazione(1);
     for (k = 0; k <= n_elementi; k++) {
         // The byte at default_address stays as the unit has it.
         if (k == (uint16_t)(default_address - start_address)) continue;
-        // A failure stops here: the store and the end of programming mode are not sent.
-        if (MandaComandoGenerale(8, 1, buffer[k], 1, (uint8_t)(start_address + k))) return 1;
+        if (ScriviPar((uint8_t)(start_address + k), buffer[k])) break;
     }
-    if (MandaComandoGenerale(13, 0, 0, 0, 0)) return 1;
-    MandaComandoGenerale(12, 1, 0, 0, 0);
-    return 0;
+    Memorizza();
+    switch (Programmazione(0)) {
+    case ESITO_FATTO: return 0;
+    case ESITO_TASTO: return 3;
+    default: return 1;
+    }
 }

@@ -25,6 +25,8 @@ static const uint8_t codice_universale = (uint8_t)(OVI27_UNIVERSAL_CODE);
 static int8_t tasti_trattenuti = 0;
 // While set, a read or write given up shows its time-out message on the text screen.
 static int8_t timeout_su_testo = 0;
+// While set, a read or write given up shows no time-out screen at all.
+static int8_t timeout_muto = 0;
 
 int8_t TrattieniTasti(int8_t si_trattieni)
 {
@@ -34,6 +36,8 @@ int8_t TrattieniTasti(int8_t si_trattieni)
 }
 
 void TimeOutSuTesto(int8_t si_testo) { timeout_su_testo = si_testo; }
+
+void TimeOutMuto(int8_t si_muto) { timeout_muto = si_muto; }
 
 // What ends a wait early: a key waiting, or the user closing the window (which is then handled
 // like a key left for the caller: the quit runs at the caller's next key read).
@@ -96,7 +100,7 @@ static uint8_t EsitoScambio(uint8_t riuscito)
 {
     if (pressed) return 1;
     if (num_timeout > 20) {
-        TimeOutScreen();
+        if (!timeout_muto) TimeOutScreen();
         return 1;
     }
     return riuscito ? 0 : 1;

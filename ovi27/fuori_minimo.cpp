@@ -100,9 +100,12 @@ uint8_t DisegnaFuoriMinimo(uint8_t settaggio, uint8_t* buffer, int8_t inseriment
         // Par 197 takes the same byte as Par 196; Par 194 is raised as by the idle reference.
         b = ByteVolt(v, 26, 255);
         buffer[0] = b;
-        if (Programmazione(1) || ScriviPar(196, b) || ScriviPar(197, b) ||
-            (buffer[19] < b && ScriviPar(194, SommaLimitata(b, 2))) || Programmazione(0))
-            return 1;
+        // The bracket sends nothing more after a failure and then leaves programming mode.
+        Programmazione(1);
+        ScriviPar(196, b);
+        ScriviPar(197, b);
+        if (buffer[19] < b) ScriviPar(194, SommaLimitata(b, 2));
+        if (Programmazione(0)) return 1;
         break;
     case 1:
     case 2:

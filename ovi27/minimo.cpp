@@ -7,7 +7,8 @@
 #include "ovi27/settaggi.h"
 #include "texts/texts.h"
 
-// Reads at entry, in this order. Copy 9 is the sign byte of setting 5, copy 19 Par 194 as read.
+// Reads at entry, in this order. Copy 9 is the sign byte of setting 5, copy 19 Par 194 as read;
+// copy 6 keeps Cfg 13 as the unit holds it.
 static const LetturaSettaggio letture_minimo[] = {
     {LINK_LEGGI_PAR, 195, 0},  {LINK_LEGGI_PAR, 174, 1}, {LINK_LEGGI_PAR, 175, 2},
     {LINK_LEGGI_PAR, 206, 3},  {LINK_LEGGI_PAR, 207, 4}, {LINK_LEGGI_PAR, 182, 5},
@@ -44,14 +45,14 @@ static const Regolazione minimo[] = {
      .off = 127,
      .segno = 9,
      .toggle = 1},
-    // The fixed TPS value is off as 0 (Cfg 13 off) and as 255 (a typed value above 5 V, or an
-    // inverted sensor's off).
+    // The fixed TPS value is held as the unit's Cfg 13, off as 0, shown through the TPS
+    // hysteresis of copy 7.
     {.nome = txt_min_tps_fisso,
      .suggerimento = txt_inserisci_valore,
      .posizione = 6,
-     .codifica = CODIFICA_VOLT,
+     .codifica = CODIFICA_TPS_FISSO,
      .off = 0,
-     .off_anche = 255,
+     .segno = 7,
      .virgola = 1,
      .toggle = 1},
     {.nome = txt_min_isteresi_tps,
@@ -77,11 +78,7 @@ const RigheSchermo righe_minimo = {
     sizeof minimo / sizeof minimo[0],
 };
 
-void PreparaMinimo(uint8_t* buffer)
-{
-    buffer[9] = SegnoOffset(buffer[5]);
-    buffer[6] = TpsFissoDaUnita(buffer[6], buffer[7], tipo_tps);
-}
+void PreparaMinimo(uint8_t* buffer) { buffer[9] = SegnoOffset(buffer[5]); }
 
 int16_t ConfiguraMinimo(void)
 {
@@ -121,9 +118,11 @@ uint8_t DisegnaMinimo(uint8_t settaggio, uint8_t* buffer, int8_t inserimento)
         // The oxygen reference also raises Par 194 when the byte read at entry is below it.
         b = ByteVolt(v, 26, 255);
         buffer[0] = b;
-        if (Programmazione(1) || ScriviPar(195, b) ||
-            (buffer[19] < b && ScriviPar(194, SommaLimitata(b, 2))) || Programmazione(0))
-            return 1;
+        // The bracket sends nothing more after a failure and then leaves programming mode.
+        Programmazione(1);
+        ScriviPar(195, b);
+        if (buffer[19] < b) ScriviPar(194, SommaLimitata(b, 2));
+        if (Programmazione(0)) return 1;
         break;
     case 1:
     case 2:
@@ -143,16 +142,13 @@ uint8_t DisegnaMinimo(uint8_t settaggio, uint8_t* buffer, int8_t inserimento)
         break;
     case 6:
         // Typed in volts without rounding; above 5 V the fixed value goes off. Off is 0 in Cfg 13.
+        // The copy takes the byte sent, so that the screen shows what the unit now holds.
         b = 0;
         if (esito == REG_VALORE) {
             float t = v * 256.0f / 5.0f;
-            if (t > 255) {
-                buffer[6] = 255;
-            } else {
-                buffer[6] = (uint8_t)t;
-                b = TpsFissoPerUnita(buffer[6], buffer[7], tipo_tps);
-            }
+            if (t <= 255) b = TpsFissoPerUnita((uint8_t)t, buffer[7], tipo_tps);
         }
+        buffer[6] = b;
         if (ScriviCfg(13, b)) return 1;
         break;
     case 7:
@@ -162,10 +158,10 @@ uint8_t DisegnaMinimo(uint8_t settaggio, uint8_t* buffer, int8_t inserimento)
         b = ByteVolt(v, 0, 25);
         buffer[7] = b;
         r = 0;
-        if (Programmazione(1) || ScriviPar(190, b) ||
-            (b > vecchio && (LeggiPar(191, &r) || ScriviPar(191, SommaLimitata(r, b - vecchio)))) ||
-            Programmazione(0))
-            return 1;
+        Programmazione(1);
+        ScriviPar(190, b);
+        if (b > vecchio && LeggiPar(191, &r) == 0) ScriviPar(191, SommaLimitata(r, b - vecchio));
+        if (Programmazione(0)) return 1;
         break;
     case 8:
         // isteresi_bosch keeps the value read at start-up.

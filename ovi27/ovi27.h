@@ -49,7 +49,9 @@ void BarraTPS(int8_t flag_dati);
 uint16_t ConversioneGiri(uint8_t digitale, uint8_t n_cil);
 float ConversioneDigitaleAnalogica(uint8_t digitale);
 
-// Vehicle setup (main-menu key 2).
+// Vehicle setup (main-menu key 2). ConfiguraVettura returns 27 on Esc, else the non-zero result
+// that ended it: a failed read at entry, the memory erase (1), or a write of an edit that failed
+// (ESITO_ABBANDONATO, ESITO_TASTO), which DisegnaSettaggio returns.
 int16_t ConfiguraVettura(void);
 uint8_t DisegnaSettaggio(uint8_t settaggio, uint8_t* buffer, int8_t inserimento, int8_t n_opzioni);
 void SpaccaReni(int8_t n_settaggi, const char* s);

@@ -48,7 +48,8 @@ uint8_t TpsFissoDaUnita(uint8_t cfg13, uint8_t par190, uint8_t tipo)
     uint8_t b = cfg13;
 
     if (b > par190) b = (uint8_t)(b - par190);
-    if (TpsInvertito(tipo) && par190 != 0) b = (uint8_t)(255 - b);
+    // Inverted whatever the hysteresis, as the byte was formed.
+    if (TpsInvertito(tipo)) b = (uint8_t)(255 - b);
     return b;
 }
 
@@ -97,6 +98,9 @@ void TestoRegolazione(const Regolazione* r, const uint8_t* buffer)
     case CODIFICA_OFFSET: ConvertiValore(b, buffer[r->segno], ""); break;
     case CODIFICA_GIRI:
         TestoGiri(buffer_stringhe[0], sizeof buffer_stringhe[0], b, tipo_accensione);
+        break;
+    case CODIFICA_TPS_FISSO:
+        ConvertiAnalogico(TpsFissoDaUnita(b, buffer[r->segno], tipo_tps));
         break;
     default: ConvertiValore(b, 0, ""); break;
     }

@@ -11,7 +11,10 @@ enum {
     CODIFICA_MSEC,       // b milliseconds
     CODIFICA_CONTEGGIO,  // b steps or units, the number alone
     CODIFICA_OFFSET,     // sign and magnitude around the default, sign byte beside it in the copy
-    CODIFICA_GIRI        // rpm reference, shown in rpm with tipo_accensione
+    CODIFICA_GIRI,       // rpm reference, shown in rpm with tipo_accensione
+    CODIFICA_TPS_FISSO   // the fixed TPS value as the unit's Cfg 13 holds it: raised by the TPS
+                         // hysteresis (the copy position in `segno`), inverted for TPS types 1
+                         // and 3; shown in volts
 };
 
 // No OFF code.
@@ -26,9 +29,10 @@ struct Regolazione {
     uint8_t codifica = CODIFICA_VOLT;    // CODIFICA_...
     int16_t off = NESSUN_OFF;  // OFF code: put in the copy when switched off; NESSUN_OFF if none
     int16_t off_anche = NESSUN_OFF;  // a second byte also shown as OFF, NESSUN_OFF if none
-    uint8_t segno = 0;               // copy position of the sign byte (signed offsets only)
-    int8_t virgola = 0;              // 1: the entry takes a decimal point
-    int8_t toggle = 0;               // 1: Enter on a value switches it off
+    uint8_t segno = 0;   // copy position of the sign byte (signed offsets), or of the TPS
+                         // hysteresis (the fixed TPS value)
+    int8_t virgola = 0;  // 1: the entry takes a decimal point
+    int8_t toggle = 0;   // 1: Enter on a value switches it off
 };
 
 // What the draw-and-entry routine leaves to the screen.
@@ -65,8 +69,9 @@ uint8_t SegnoOffset(uint8_t b);
 // An 8-bit sum that stops at 255 instead of wrapping round to a small wrong byte.
 uint8_t SommaLimitata(uint16_t a, uint16_t b);
 
-// The fixed TPS value at idle. From the unit's Cfg 13 and the TPS hysteresis Par 190 to the
-// byte shown; and from the byte typed to the byte Cfg 13 takes (0 = off).
+// The fixed TPS value at idle. From the unit's Cfg 13 (not 0: 0 is off) and the TPS hysteresis
+// Par 190 to the volts byte it stands for; and from the volts byte typed to the byte Cfg 13 takes
+// (0 = off). The first undoes the second wherever the sum did not stop at 255.
 uint8_t TpsFissoDaUnita(uint8_t cfg13, uint8_t par190, uint8_t tipo);
 uint8_t TpsFissoPerUnita(uint8_t b, uint8_t par190, uint8_t tipo);
 

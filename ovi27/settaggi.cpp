@@ -112,37 +112,6 @@ uint8_t LeggiSettaggi(const LetturaSettaggio* letture, uint8_t n_letture, uint8_
     return 0;
 }
 
-uint8_t ScriviCfg(uint8_t indirizzo, uint8_t valore)
-{
-    return MandaComandoGenerale(5, 1, valore, 1, indirizzo);
-}
-
-uint8_t ScriviPar(uint8_t indirizzo, uint8_t valore)
-{
-    return MandaComandoGenerale(8, 1, valore, 1, indirizzo);
-}
-
-uint8_t Programmazione(int8_t si_attiva)
-{
-    return MandaComandoGenerale(12, 1, si_attiva ? 1 : 0, 0, 0);
-}
-
-uint8_t LeggiCfg(uint8_t indirizzo, uint8_t* dove)
-{
-    uint8_t esito = RiceviDatoGenerale(4, 1, indirizzo, 0);
-
-    if (esito == 0) *dove = recived_byte;
-    return esito;
-}
-
-uint8_t LeggiPar(uint8_t indirizzo, uint8_t* dove)
-{
-    uint8_t esito = RiceviDatoGenerale(7, 1, indirizzo, 0);
-
-    if (esito == 0) *dove = recived_byte;
-    return esito;
-}
-
 uint8_t RiferimentoGiri(float giri, uint8_t n_cil)
 {
     uint32_t k;

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "comuni/headers/comuni.h"
+
 // The setting shown by the setup screen that is open; 0 each time a setup screen is entered.
 extern uint8_t cont_settaggio;
 
@@ -63,16 +65,8 @@ typedef struct {
 uint8_t LeggiSettaggi(const LetturaSettaggio* letture, uint8_t n_letture, uint8_t* buffer);
 
 // --- Exchanges during an edit -------------------------------------------------------------------
-// Each returns the link's result: 0 done, non-zero failed. Chained with || a failure ends the
-// sequence at once and no later frame is sent.
-
-uint8_t ScriviCfg(uint8_t indirizzo, uint8_t valore);  // Cfg n := v (frame 05 n v cs)
-uint8_t ScriviPar(uint8_t indirizzo, uint8_t valore);  // Par n := v (frame 08 n v cs)
-uint8_t Programmazione(int8_t si_attiva);              // programming mode on (0C 01 0D) or off
-                                                       // (0C 00 0C)
-// Read a byte into *dove, left alone when the read fails.
-uint8_t LeggiCfg(uint8_t indirizzo, uint8_t* dove);
-uint8_t LeggiPar(uint8_t indirizzo, uint8_t* dove);
+// ScriviCfg, ScriviPar, LeggiCfg, LeggiPar, Memorizza and the programming-mode bracket
+// Programmazione are the link's (comuni.h): each returns 0 done, or the failure, told apart.
 
 // --- Rpm references -----------------------------------------------------------------------------
 

@@ -32,6 +32,9 @@ static const LetturaSettaggio letture_vettura[13] = {
     {LINK_LEGGI_CFG, 9, 10},
 };
 
+// The configuration byte each single-write option setting (2, 3, 4, 5, 10) is written to.
+static const uint8_t indirizzi_opzioni[11] = {0, 0, 14, 15, 3, 2, 0, 0, 0, 0, 9};
+
 // Setting 6 keeps its first two options swapped in Cfg 1; the same swap maps both ways.
 static uint8_t ScambiaEmulazione(uint8_t b)
 {
@@ -136,27 +139,42 @@ static void RiempiSlot(uint8_t settaggio, const uint8_t* buffer, int8_t n_opzion
 }
 
 // The ignition-type change: every rpm reference is rescaled so that it keeps its speed under the
-// new type. Inside programming mode; the first failing exchange ends it, leaving programming mode
-// on, and the copy keeps what was formed so far.
-static void CambiaAccensione(uint8_t* buffer, uint8_t nuovo)
+// new type, all inside one programming-mode bracket. The copy and tipo_accensione take the new
+// type only when the whole bracket went through; after a failure the screen is left and the next
+// visit reads the unit, so that a change made again rescales from what the unit holds and never
+// twice.
+static uint8_t CambiaAccensione(uint8_t* buffer, uint8_t nuovo)
 {
     uint8_t vecchio = buffer[0];
+    uint8_t giri = CambiaRiferimentiGiri(vecchio, nuovo, buffer[1]);
+    uint8_t cutoff = CambiaRiferimentiGiri(vecchio, nuovo, buffer[COPIA_GIRI_CUTOFF]);
+    uint8_t wot = 0;
+    uint8_t esito;
 
-    if (Programmazione(1) || ScriviCfg(4, nuovo)) return;
-    buffer[1] = CambiaRiferimentiGiri(vecchio, nuovo, buffer[1]);
-    if (ScriviPar(219, buffer[1])) return;
-    buffer[COPIA_GIRI_CUTOFF] = CambiaRiferimentiGiri(vecchio, nuovo, buffer[COPIA_GIRI_CUTOFF]);
-    if (ScriviPar(201, buffer[COPIA_GIRI_CUTOFF]) || LeggiPar(213, &buffer[COPIA_WOT])) return;
-    buffer[COPIA_WOT] = CambiaRiferimentiGiri(vecchio, nuovo, buffer[COPIA_WOT]);
-    if (ScriviPar(213, buffer[COPIA_WOT]) || Programmazione(0)) return;
+    Programmazione(1);
+    ScriviCfg(4, nuovo);
+    ScriviPar(219, giri);
+    ScriviPar(201, cutoff);
+    if (LeggiPar(213, &wot) == 0) {
+        wot = CambiaRiferimentiGiri(vecchio, nuovo, wot);
+        ScriviPar(213, wot);
+    }
+    esito = Programmazione(0);
+    if (esito) return esito;
     buffer[0] = nuovo;
+    buffer[1] = giri;
+    buffer[COPIA_GIRI_CUTOFF] = cutoff;
+    buffer[COPIA_WOT] = wot;
     tipo_accensione = nuovo;
+    return 0;
 }
 
-// The emulation type, inside programming mode: only switching it on is examined.
-static void CambiaEmulazione(uint8_t* buffer, uint8_t opzione)
+// The emulation type, inside programming mode.
+static uint8_t CambiaEmulazione(uint8_t* buffer, uint8_t opzione)
 {
-    if (Programmazione(1)) return;
+    uint8_t esito;
+
+    Programmazione(1);
     ScriviCfg(1, ScambiaEmulazione(opzione));
     if (opzione == 0) {
         // The square wave's timing: high and low time (20 ms steps), the disconnected phase and
@@ -167,79 +185,84 @@ static void CambiaEmulazione(uint8_t* buffer, uint8_t opzione)
         ScriviPar(173, 0);
         ScriviPar(172, 0);
     }
-    Programmazione(0);
-    buffer[6] = opzione;
+    esito = Programmazione(0);
+    if (esito == 0) buffer[6] = opzione;
+    return esito;
 }
 
 // The cut-off, inside programming mode: off at once, or on with its speed and position asked in
-// two steps. Esc in either step leaves it as it was in the unit.
-static void CambiaCutOff(uint8_t* buffer, uint8_t opzione, uint8_t n_righe)
+// two steps. Esc in either step leaves it as it was in the unit. Nothing is asked when
+// programming mode could not be switched on.
+static uint8_t CambiaCutOff(uint8_t* buffer, uint8_t opzione, uint8_t n_righe)
 {
     float v;
+    uint8_t posizione;
+    uint8_t esito;
 
-    if (Programmazione(1)) return;
+    if (Programmazione(1)) return Programmazione(0);
     if (opzione == 0) {
         ScriviCfg(0, 0);
-        buffer[9] = 0;
-        Programmazione(0);
-        return;
+        esito = Programmazione(0);
+        if (esito == 0) buffer[9] = 0;
+        return esito;
     }
     snprintf(buffer_stringhe[1], sizeof buffer_stringhe[1], "%s", txt_inserisci_valore);
     SpaccaReni((int8_t)n_righe, txt_giri_cutoff);
     setfillstyle(SOLID_FILL, CYAN);
-    if (ChiediValore("", "", 0, 0, 0, 280, 230) == 0) {
-        Programmazione(0);
-        return;
-    }
+    if (ChiediValore("", "", 0, 0, 0, 280, 230) == 0) return Programmazione(0);
     buffer[COPIA_GIRI_CUTOFF] = RiferimentoGiri((float)atof(dato), buffer[0]);
 
     snprintf(buffer_stringhe[1], sizeof buffer_stringhe[1], "%s", txt_valore_20_240);
     SpaccaReni((int8_t)n_righe, txt_posizione_cutoff);
     setfillstyle(SOLID_FILL, CYAN);
-    if (ChiediValore("", "", 0, 0, 0, 280, 230) == 0) {
-        Programmazione(0);
-        return;
-    }
+    if (ChiediValore("", "", 0, 0, 0, 280, 230) == 0) return Programmazione(0);
     v = (float)atof(dato);
     if (v > 240)
-        buffer[COPIA_POS_CUTOFF] = 240;
+        posizione = 240;
     else if (v < 20)
-        buffer[COPIA_POS_CUTOFF] = 20;
+        posizione = 20;
     else
-        buffer[COPIA_POS_CUTOFF] = (uint8_t)v;
+        posizione = (uint8_t)v;
 
-    buffer[9] = 1;
-    ScriviPar(202, buffer[COPIA_POS_CUTOFF]);
+    ScriviPar(202, posizione);
     ScriviPar(201, buffer[COPIA_GIRI_CUTOFF]);
     ScriviCfg(0, 1);
-    Programmazione(0);
+    esito = Programmazione(0);
+    if (esito) return esito;
+    buffer[9] = 1;
+    buffer[COPIA_POS_CUTOFF] = posizione;
+    return 0;
 }
 
-// A value setting (1, 7, 8): the number typed in the bar the layout drew, clamped, stored in the
-// copy and written. The comparisons use the number as typed, so nothing wraps in 8 bits.
-static void ModificaValore(uint8_t settaggio, uint8_t* buffer)
+// A value setting (1, 7, 8): the number typed in the bar the layout drew, clamped, written, and
+// then stored in the copy. The comparisons use the number as typed, so nothing wraps in 8 bits.
+static uint8_t ModificaValore(uint8_t settaggio, uint8_t* buffer)
 {
     float v;
+    uint8_t b = 0;
+    uint8_t esito = 0;
 
     setfillstyle(SOLID_FILL, CYAN);
-    if (ChiediValore("", "", 0, 0, 0, 280, 230) == 0) return;
+    if (ChiediValore("", "", 0, 0, 0, 280, 230) == 0) return 0;
     v = (float)atof(dato);
     switch (settaggio) {
     case 1:
-        buffer[1] = RiferimentoGiri(v, buffer[0]);
-        ScriviPar(219, buffer[1]);
+        b = RiferimentoGiri(v, buffer[0]);
+        esito = ScriviPar(219, b);
         break;
     case 7:
-        buffer[7] = v > 240 ? 240 : (uint8_t)v;
-        if (buffer[8] > v) buffer[7] = buffer[8];
-        ScriviCfg(11, buffer[7]);
+        b = v > 240 ? 240 : (uint8_t)v;
+        if (buffer[8] > v) b = buffer[8];
+        esito = ScriviCfg(11, b);
         break;
     case 8:
-        buffer[8] = buffer[7] < v ? buffer[7] : (uint8_t)v;
-        if (v < 20) buffer[8] = 20;
-        ScriviCfg(12, buffer[8]);
+        b = buffer[7] < v ? buffer[7] : (uint8_t)v;
+        if (v < 20) b = 20;
+        esito = ScriviCfg(12, b);
         break;
     }
+    if (esito == 0) buffer[settaggio] = b;
+    return esito;
 }
 
 uint8_t DisegnaSettaggio(uint8_t settaggio, uint8_t* buffer, int8_t inserimento, int8_t n_opzioni)
@@ -248,6 +271,7 @@ uint8_t DisegnaSettaggio(uint8_t settaggio, uint8_t* buffer, int8_t inserimento,
     int8_t memorizzata;
     int8_t cursore, precedente;
     uint8_t tasto;
+    uint8_t esito;
     int8_t valore = settaggio == 1 || settaggio == 7 || settaggio == 8;
 
     RiempiSlot(settaggio, buffer, n_opzioni, &n_righe, &memorizzata);
@@ -261,8 +285,7 @@ uint8_t DisegnaSettaggio(uint8_t settaggio, uint8_t* buffer, int8_t inserimento,
     if (valore) {
         DisegnaSchermoSettaggio(txt_menu_gen[1], txt_vettura_voci[settaggio], n_righe, memorizzata,
                                 0, 1);
-        ModificaValore(settaggio, buffer);
-        return 0;
+        return ModificaValore(settaggio, buffer);
     }
     DisegnaSchermoSettaggio(txt_menu_gen[1], txt_vettura_voci[settaggio], n_righe, memorizzata,
                             n_opzioni > 0 ? cursore : -1, settaggio == ULTIMO_SETTAGGIO);
@@ -295,36 +318,22 @@ uint8_t DisegnaSettaggio(uint8_t settaggio, uint8_t* buffer, int8_t inserimento,
         }
     }
 
+    // A write that fails ends the screen (the time-out screen has been shown, or the key that
+    // stopped it taken): the copy and the globals keep what was read, and the next visit reads
+    // the unit afresh.
     switch (settaggio) {
-    case 0: CambiaAccensione(buffer, (uint8_t)cursore); break;
-    case 2:
-        ScriviCfg(14, (uint8_t)cursore);
-        buffer[2] = (uint8_t)cursore;
-        break;
-    case 3:
-        ScriviCfg(15, (uint8_t)cursore);
-        buffer[3] = (uint8_t)cursore;
-        break;
-    case 4:
-        ScriviCfg(3, (uint8_t)cursore);
-        buffer[4] = (uint8_t)cursore;
-        tipo_tps = (uint8_t)cursore;
-        break;
-    case 5:
-        ScriviCfg(2, (uint8_t)cursore);
-        buffer[5] = (uint8_t)cursore;
-        break;
-    case 6: CambiaEmulazione(buffer, (uint8_t)cursore); break;
-    case 9: CambiaCutOff(buffer, (uint8_t)cursore, n_righe); break;
-    case 10:
-        ScriviCfg(9, (uint8_t)cursore);
-        buffer[10] = (uint8_t)cursore;
-        break;
+    case 0: return CambiaAccensione(buffer, (uint8_t)cursore);
+    case 6: return CambiaEmulazione(buffer, (uint8_t)cursore);
+    case 9: return CambiaCutOff(buffer, (uint8_t)cursore, n_righe);
     case ULTIMO_SETTAGGIO:
         // The memory erase: the unit goes back to its standard parameters; the screen ends.
         ScriviCfg(7, 0);
         return 1;
     }
+    esito = ScriviCfg(indirizzi_opzioni[settaggio], (uint8_t)cursore);
+    if (esito) return esito;
+    buffer[settaggio] = (uint8_t)cursore;
+    if (settaggio == 4) tipo_tps = (uint8_t)cursore;
     return 0;
 }
 

@@ -41,6 +41,31 @@ int PrendiTasto(void);
 // message on the text screen, graphics not being started yet.
 int8_t TrattieniTasti(int8_t si_trattieni);
 void TimeOutSuTesto(int8_t si_testo);
+// While set, a read or write given up shows no time-out screen (it still returns 1).
+void TimeOutMuto(int8_t si_muto);
+
+// The exchanges of an edit. Each tells what became of it: 0 done, else a failure told apart.
+enum : uint8_t {
+    ESITO_FATTO = 0,        // acknowledged (a read: its byte is in)
+    ESITO_ABBANDONATO = 1,  // given up after its time-outs; the time-out screen has been shown
+    ESITO_TASTO = 2,        // stopped by a key, which has been taken whole (or by the window
+                            // being closed, left for the next key read)
+};
+uint8_t ScriviCfg(uint8_t indirizzo, uint8_t valore);  // Cfg n := v (frame 05 n v cs)
+uint8_t ScriviPar(uint8_t indirizzo, uint8_t valore);  // Par n := v (frame 08 n v cs)
+// A byte read into *dove, left alone when the read fails.
+uint8_t LeggiCfg(uint8_t indirizzo, uint8_t* dove);
+uint8_t LeggiPar(uint8_t indirizzo, uint8_t* dove);
+uint8_t Memorizza(void);  // the store command (0D 0D)
+// The programming-mode bracket. Programmazione(1) switches programming mode on (0C 01 0D) and
+// opens a sequence: from its first exchange that fails on (switching on included), the writes,
+// reads and store of the sequence send nothing and return that failure. Programmazione(0) closes
+// it: after a sequence that went through, programming mode off (0C 00 0C) as an ordinary
+// exchange, and its result; after a failed one, a single attempt at programming mode off (its
+// usual retries, no time-out screen whatever becomes of it), and the sequence's first failure.
+// So a whole edit shows at most one time-out screen and never leaves the unit in programming mode
+// by giving up early. Outside a bracket Programmazione(0) is a plain exchange.
+uint8_t Programmazione(int8_t si_attiva);
 
 void ContornaTesto(const char* s, int16_t color, int16_t x_justify, int16_t y_justify, int16_t x,
                    int16_t y);
@@ -57,9 +82,10 @@ uint8_t RiempiFile(uint8_t start_address, uint8_t n_elementi);
 // Removes the temporary file of a save that has not ended; for the program's way out.
 void ScartaSalvataggio(void);
 // Sends the file `nome` (exactly n_elementi + 1 bytes) to parameters start_address on, in
-// programming mode, all but default_address, then stores. 0 sent; 1 an exchange failed (the
-// time-out screen has been shown, or a key stopped it); 2 the file could not be read whole or
-// has another length, nothing sent.
+// programming mode, all but default_address, then stores. 0 sent; 1 an exchange was given up (the
+// time-out screen has been shown); 3 a key stopped it (the key is taken); 2 the file could not be
+// read whole or has another length, nothing sent. After a failed exchange nothing more of the
+// file and no store is sent, and programming mode is switched off once.
 uint8_t LeggiFile(uint8_t start_address, uint8_t default_address, uint8_t n_elementi);
 
 extern char file_buffer[300][13];  // the names found, sorted

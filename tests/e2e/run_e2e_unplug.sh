@@ -7,7 +7,8 @@
 # user leave, and end with status 0.
 #   live   live data (key 1); the time-out screens dismissed with Esc, then Q at the menu
 #   setup  vehicle setup (key 2), the TPS type's option list open; the write that follows fails;
-#          Esc dismisses the time-out screen, Esc leaves the setup, Q leaves the program
+#          Esc dismisses the time-out screen, which leaves the setup for the main menu; Q leaves
+#          the program
 #   save   a parameter file being saved (key 3, 1); the window is closed on the time-out screen;
 #          no file, not even a short or empty one, is left behind
 #   load   a parameter file being loaded (key 3, 2, Enter); Q dismisses the time-out screen, Esc
@@ -144,10 +145,7 @@ setup)
     sleep 0.5
     unplug Return  # nothing is sent while the list is open: Enter's write meets the dead line
     e2e_keys Escape
-    sleep 0.5
-    [ "$(which_screen setup_again.png)" = other ] ||
-        fail "the vehicle setup did not come back (screenshot: $out/setup_again.png)"
-    e2e_keys Escape
+    # A write that failed ends the setup: the main menu, whose next visit reads the unit afresh.
     wait_for_screen menu menu_again.png
     e2e_keys q
     expect_exit "'q'"

@@ -144,25 +144,26 @@ TEST_F(Transfer, LoadSendsTheExactSequenceAndLeavesByte6Alone)
     EXPECT_FALSE(unit->programming_mode());
 }
 
-TEST_F(Transfer, LoadStopsAtTheWriteTheUnitDoesNotAnswer)
+TEST_F(Transfer, LoadStopsAtTheWriteTheUnitDoesNotAnswerAndLeavesProgrammingMode)
 {
     const Bytes file = Block(0x20, 2);
     WriteBytes("car.ovi", file);
     strcpy(nome, "car.ovi");
     unit->silent_after(21);  // programming mode on and 20 writes
+    // The cable goes back in while the time-out screen waits for its key.
+    headless::checkpoint([this] { unit->silent_after(-1); });
     headless::key('k', 60000);
 
     EXPECT_EQ(LeggiFile(0xA2, 0xA8, 59), 1);
-    EXPECT_NE(scenario::drawn("TIMEOUT ERROR !"), nullptr);
-    const auto sent = scenario::requests(*unit);
+    int screens = 0;
+    for (const auto& t : headless::texts()) screens += t.text == "TIMEOUT ERROR !";
+    EXPECT_EQ(screens, 1);
     const auto all = LoadFrames(file);
-    ASSERT_GT(sent.size(), 22u);
-    EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + 22),
-              std::vector<std::string>(all.begin(), all.begin() + 22));
-    for (size_t k = 22; k < sent.size(); k++) EXPECT_EQ(sent[k], all[21]) << "asked again";
-    EXPECT_EQ(scenario::count(sent, "0D 0D"), 0);
-    EXPECT_EQ(scenario::count(sent, "0C 00 0C"), 0);
-    EXPECT_TRUE(unit->programming_mode()) << "left on, as the unit was left";
+    std::vector<std::string> expected(all.begin(), all.begin() + 22);
+    for (int k = 1; k < 21; k++) expected.push_back(all[21]);  // asked again until given up
+    expected.push_back("0C 00 0C");                            // no store, no further write
+    EXPECT_EQ(scenario::requests(*unit), expected);
+    EXPECT_FALSE(unit->programming_mode());
     EXPECT_EQ(unit->store_count(), 0);
 }
 

@@ -1,23 +1,41 @@
 // What the four regulation screens share, checked on each: paging, a failed read at entry, an
 // exchange that fails in the middle of an edit, the live data on the space bar, and a picture of
 // each screen while a setting is being typed (kept with the test output).
+#include "platform/console.h"
 #include "regolazione_fixture.h"
 
 namespace {
 
 using namespace regolazione_test;
 
+inline std::string LeggiC(uint8_t n) { return Frame({4, n}); }  // read Cfg n
+
 struct Schermo {
     const char* name;
     int16_t (*configura)(void);
     const char* titolo;
     uint8_t ultimo;
+    std::vector<std::string> letture;  // the reads at entry, in order
 };
 const Schermo kSchermi[] = {
-    {"Idle", ConfiguraMinimo, "IDLE SETUP", 8},
-    {"Cruise", ConfiguraFuoriMinimo, "CRUISING SETUP", 6},
-    {"Wot", ConfiguraSbananata, "W.O.T. SETUP", 4},
-    {"Other", ConfiguraAltre, "OTHER CONFIGURATION", 2},
+    {"Idle",
+     ConfiguraMinimo,
+     "IDLE SETUP",
+     8,
+     {LeggiP(195), LeggiP(174), LeggiP(175), LeggiP(206), LeggiP(207), LeggiP(182), LeggiC(13),
+      LeggiP(190), LeggiP(189), LeggiP(194)}},
+    {"Cruise",
+     ConfiguraFuoriMinimo,
+     "CRUISING SETUP",
+     6,
+     {LeggiP(196), LeggiP(177), LeggiP(178), LeggiP(211), LeggiP(208), LeggiP(209), LeggiP(183),
+      LeggiP(194)}},
+    {"Wot",
+     ConfiguraSbananata,
+     "W.O.T. SETUP",
+     4,
+     {LeggiP(198), LeggiP(217), LeggiP(193), LeggiP(213), LeggiC(6)}},
+    {"Other", ConfiguraAltre, "OTHER CONFIGURATION", 2, {LeggiP(184), LeggiP(185), LeggiP(221)}},
 };
 
 void PrintTo(const Schermo& s, std::ostream* os) { *os << s.name; }
@@ -32,6 +50,14 @@ TEST_P(Comune, PagingStopsAtBothEnds)
     EXPECT_EQ(s.configura(), 27);
     EXPECT_EQ(Disegnato(s.titolo), 2);
     EXPECT_EQ(cont_settaggio, s.ultimo);
+}
+
+TEST_P(Comune, EntryReadsEveryByteInOrderAndNothingElse)
+{
+    const Schermo& s = GetParam();
+    Programma(kEsc);
+    EXPECT_EQ(s.configura(), 27);
+    EXPECT_EQ(scenario::requests(*unit), s.letture);
 }
 
 TEST_P(Comune, FailedReadAtEntryDrawsNothing)
@@ -52,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, Comune, ::testing::ValuesIn(kSchermi),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // An exchange that fails during an edit: the frames before it, then only its own retries, and
-// the screen ends with 1 (programming mode is not switched off).
+// the screen ends with 1. Inside a programming-mode bracket the one attempt at switching it off
+// follows (here asked 21 times too: the unit stays silent), without a second time-out screen.
 struct Guasto {
     const char* name;
     int16_t (*configura)(void);
@@ -61,13 +88,14 @@ struct Guasto {
     int riusciti;  // exchanges of the edit the unit still answers
     std::vector<std::string> prima;
     std::string fallito;
+    bool parentesi = true;  // written in programming mode
 };
 
 void PrintTo(const Guasto& g, std::ostream* os) { *os << g.name; }
 
 class Interrotto : public Regolazione, public ::testing::WithParamInterface<Guasto> {};
 
-TEST_P(Interrotto, SendsNothingAfterTheFailureAndEndsTheScreen)
+TEST_P(Interrotto, SendsNothingMoreOfTheEditAndEndsTheScreen)
 {
     const Guasto& g = GetParam();
     Tieni(g.unita);
@@ -77,12 +105,42 @@ TEST_P(Interrotto, SendsNothingAfterTheFailureAndEndsTheScreen)
     });
     Programma(g.tasti + "x");  // x dismisses the time-out screen
     EXPECT_EQ(g.configura(), 1);
-    EXPECT_NE(scenario::drawn("TIMEOUT ERROR !"), nullptr);
+    EXPECT_EQ(Disegnato("TIMEOUT ERROR !"), 1);
+    std::vector<std::string> atteso = g.prima;
+    for (int i = 0; i < 21; i++) atteso.push_back(g.fallito);
+    if (g.parentesi && g.fallito != Off())
+        for (int i = 0; i < 21; i++) atteso.push_back(Off());
+    EXPECT_EQ(scenario::requests(*unit), atteso);
+    EXPECT_EQ(headless::keys_left(), 0u);
+}
+
+// The same edits stopped by a key (PgDn, whose scan code is 'Q') while the failing exchange is
+// asked again: the key is taken whole and does nothing else, no time-out screen shows, and a
+// bracket is closed by programming mode off, which the unit answers again by then.
+TEST_P(Interrotto, AKeyStopsTheEditAndIsTakenWhole)
+{
+    const Guasto& g = GetParam();
+    Tieni(g.unita);
+    headless::checkpoint([this, &g] {
+        unit->clear_log();
+        unit->silent_after(g.riusciti);
+    });
+    Programma(g.tasti);
+    headless::checkpoint([this] { unit->silent_after(-1); });
+    headless::extended(KEY_PGDN, ultimo_tasto_ms + 1500);
+    EXPECT_EQ(g.configura(), 1);
+    EXPECT_EQ(Disegnato("TIMEOUT ERROR !"), 0);
+    EXPECT_EQ(headless::keys_left(), 0u);
+    EXPECT_TRUE(headless::tones().empty());
     const auto r = scenario::requests(*unit);
     ASSERT_GT(r.size(), g.prima.size());
-    EXPECT_EQ(std::vector<std::string>(r.begin(), r.begin() + g.prima.size()), g.prima);
-    for (size_t i = g.prima.size(); i < r.size(); i++) EXPECT_EQ(r[i], g.fallito) << i;
-    EXPECT_EQ(headless::keys_left(), 0u);
+    EXPECT_EQ(std::vector<std::string>(r.begin(), r.begin() + (long)g.prima.size()), g.prima);
+    size_t n = g.prima.size();
+    while (n < r.size() && r[n] == g.fallito) n++;
+    EXPECT_GT(n, g.prima.size());
+    const bool chiude = g.parentesi && g.fallito != Off();
+    EXPECT_EQ(std::vector<std::string>(r.begin() + (long)n, r.end()),
+              chiude ? std::vector<std::string>{Off()} : std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -123,8 +181,9 @@ INSTANTIATE_TEST_SUITE_P(
                2,
                {On(), P(196, 36)},
                P(197, 36)},
-        Guasto{"WotTpsThreshold", ConfiguraSbananata, {}, Giu(2) + "\r4.5\r", 0, {}, C(8, 230)},
-        Guasto{"OtherSwitchOff", ConfiguraAltre, {Par(184, 12)}, "\r", 0, {}, P(184, 255)}),
+        Guasto{
+            "WotTpsThreshold", ConfiguraSbananata, {}, Giu(2) + "\r4.5\r", 0, {}, C(8, 230), false},
+        Guasto{"OtherSwitchOff", ConfiguraAltre, {Par(184, 12)}, "\r", 0, {}, P(184, 255), false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Regolazione, SpaceShowsTheLiveDataAndComesBackToTheSameSetting)

@@ -107,11 +107,13 @@ INSTANTIATE_TEST_SUITE_P(
              Giu(6) + E + kEsc,
              {C(13, 0)},
              "OFF"},
+        // 4 V is 204, raised by 100 it stops at 255, which stands for 155 (3 V): shown as such,
+        // as the screen opened again shows it.
         Caso{"FixedTpsSumStopsAt255",
              {Cfg(13, 0), Par(190, 100)},
              Giu(6) + E + "4" + E,
              {C(13, 255)},
-             "4 V"},
+             "3 V"},
         // TPS hysteresis: raised, Par 191 follows by the same steps.
         Caso{"HysteresisRaisedRaises191",
              {Par(190, 10), Par(191, 100)},
@@ -138,5 +140,58 @@ INSTANTIATE_TEST_SUITE_P(
              0,
              20}),
     NomeCaso);
+
+// The fixed TPS value typed, then the screen opened again: it shows the value that the byte sent
+// to Cfg 13 stands for both times, and OFF exactly when that byte is 0 (the fixed value off).
+struct TpsFisso {
+    uint8_t tps;
+    uint8_t isteresi;  // Par 190
+    const char* nome_valore;
+    const char* valore;
+    uint8_t inviato;  // Cfg 13 written
+};
+void PrintTo(const TpsFisso& c, std::ostream* os) { *os << (int)c.tps << c.nome_valore; }
+
+class FixedTps : public Regolazione, public ::testing::WithParamInterface<TpsFisso> {};
+
+TEST_P(FixedTps, ShownAfterTheEditAsOnReopening)
+{
+    const TpsFisso& c = GetParam();
+    Caso caso{"", {Cfg(13, 0), Par(190, c.isteresi)}, Giu(6) + E + c.valore + E, {}, "", c.tps};
+    EXPECT_EQ(Esegui(ConfiguraMinimo, caso), 27);
+    EXPECT_EQ(frame, std::vector<std::string>{C(13, c.inviato)});
+    const std::string dopo = Mostrato();
+
+    headless::clear_logs();
+    Programma(Giu(6) + kEsc);
+    EXPECT_EQ(ConfiguraMinimo(), 27);
+    const std::string riaperto = Mostrato();
+    EXPECT_EQ(dopo, riaperto);
+    EXPECT_EQ(riaperto == "OFF", unit->cfg(13) == 0) << riaperto;
+}
+
+std::vector<TpsFisso> CasiTpsFisso()
+{
+    std::vector<TpsFisso> c;
+    for (uint8_t tps = 0; tps <= 5; tps++) {
+        const bool invertito = tps == 1 || tps == 3;
+        for (uint8_t p : {0, 10}) {
+            // 4.98 V is the largest value kept (t = 254.98); 4.99 V is past 255 and off already.
+            c.push_back({tps, p, "Nought", "0", invertito ? (uint8_t)255 : (uint8_t)0});
+            c.push_back({tps, p, "Middle", "1.0", (uint8_t)(invertito ? p + 204 : p + 51)});
+            c.push_back({tps, p, "Largest", "4.98",
+                         invertito ? (uint8_t)(p + 1) : (uint8_t)(p == 0 ? 254 : 255)});
+            c.push_back({tps, p, "Above5V", "6", 0});
+        }
+    }
+    return c;
+}
+
+INSTANTIATE_TEST_SUITE_P(Idle, FixedTps, ::testing::ValuesIn(CasiTpsFisso()),
+                         [](const ::testing::TestParamInfo<TpsFisso>& info) {
+                             return "Type" + std::to_string(info.param.tps) + "_Hysteresis" +
+                                    std::to_string(info.param.isteresi) + "_" +
+                                    info.param.nome_valore;
+                         });
 
 }  // namespace

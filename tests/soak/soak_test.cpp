@@ -535,9 +535,9 @@ protected:
                     uint8_t c = log[i].bytes[0];
                     if (c == sim::CMD_WRITE_PAR && log[i].bytes.size() == 4)
                         given_up = log[i].bytes[1];
+                    // The store is sent only once every write went through; programming mode
+                    // off follows a load given up as well.
                     if (c == sim::CMD_STORE) given_up = -1;
-                    if (c == sim::CMD_PROG_MODE && log[i].bytes.size() == 3 && log[i].bytes[1] == 0)
-                        given_up = -1;
                 }
                 if (given_up == -1) {
                     // Given up at the store or after it: every write went through.

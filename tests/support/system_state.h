@@ -27,6 +27,7 @@ inline void ResetLink()
     hw_ver = 0;
     TrattieniTasti(0);
     TimeOutSuTesto(0);
+    TimeOutMuto(0);
 }
 
 // comuni/file_parametri.cpp: the names of the file to save or load.

@@ -2,6 +2,9 @@
 // the write sequences with their programming-mode brackets, failures and the memory erase.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <tuple>
+
 #include "vettura_fixture.h"
 
 using namespace vettura_test;
@@ -472,20 +475,20 @@ TEST_F(Vettura, TpsChangeUpdatesTheGlobal)
 
 // --- failures ---
 
-TEST_F(Vettura, UnitFallingSilentInTheIgnitionChangeGetsNoFurtherFrame)
+TEST_F(Vettura, UnitFallingSilentInTheIgnitionChangeGetsOnlyProgrammingModeOff)
 {
     Set({C(4, 0), P(219, 117), P(201, 79), P(213, 29)});
     // Answers the entry, programming mode and the ignition type, then nothing more: the write of
     // Par 219 is the one that fails.
     unit->silent_after(13 + 2);
-    EXPECT_EQ(Run(kE + kDown + kDown + kDown + kE + "k" + kEsc), 27);
+    EXPECT_EQ(Run(kE + kDown + kDown + kDown + kE + "k"), 1);
     std::vector<std::string> expected = {kOn, Cfg(4, 3)};
     for (int i = 0; i < 21; i++) expected.push_back(Par(219, 58));  // tried until given up
+    for (int i = 0; i < 21; i++) expected.push_back(kOff);          // one attempt, silent
     EXPECT_EQ(AfterEntry(), expected);
-    EXPECT_NE(Last("TIMEOUT ERROR !"), nullptr);
-    // The screen goes on from the copy: the old type still shown as stored, the global kept.
-    EXPECT_EQ(Screens(), 3);
-    EXPECT_EQ(StoredLines(), std::vector<std::string>{"4 CYLINDERS"});
+    EXPECT_EQ(Count("TIMEOUT ERROR !"), 1);
+    // The screen is left: nothing drawn after the edit, the global kept.
+    EXPECT_EQ(Screens(), 2);
     EXPECT_EQ(tipo_accensione, 0);
 }
 
@@ -493,18 +496,132 @@ TEST_F(Vettura, FailedProgrammingModeEndsTheEmulationChange)
 {
     Set({C(1, 1)});
     unit->silent_after(13);
-    EXPECT_EQ(Run(To(6) + kE + kDown + kE + "k" + kEsc), 27);
-    EXPECT_EQ(AfterEntry(), std::vector<std::string>(21, kOn));
+    EXPECT_EQ(Run(To(6) + kE + kDown + kE + "k"), 1);
+    std::vector<std::string> expected(21, kOn);
+    for (int i = 0; i < 21; i++) expected.push_back(kOff);
+    EXPECT_EQ(AfterEntry(), expected);
+    EXPECT_EQ(Count("TIMEOUT ERROR !"), 1);
 }
 
-TEST_F(Vettura, FailedSingleWriteStillUpdatesTheCopy)
+TEST_F(Vettura, FailedSingleWriteLeavesTheCopyAndTheGlobal)
 {
     Set({C(3, 0)});
     unit->silent_after(13);
-    EXPECT_EQ(Run(To(4) + kE + kDown + kE + "k" + kEsc), 27);
+    EXPECT_EQ(Run(To(4) + kE + kDown + kE + "k"), 1);
     EXPECT_EQ(AfterEntry(), std::vector<std::string>(21, Cfg(3, 1)));
-    EXPECT_EQ(StoredLines(), std::vector<std::string>{"5-0 V LINEAR"});
-    EXPECT_EQ(tipo_tps, 1);
+    EXPECT_EQ(StoredLines().back(), "0-5 V LINEAR");
+    EXPECT_EQ(Screens(), 6);  // the first five settings, then the edit: nothing after it
+    EXPECT_EQ(tipo_tps, 0);
+}
+
+// --- a write that fails: the screen is left, the next visit reads the unit afresh ---
+
+struct FailedCase {
+    const char* name;
+    std::vector<Poke> unit;
+    std::string keys;                // the change, from setting 0
+    int answered;                    // exchanges of the edit answered before the one that fails
+    std::vector<std::string> again;  // the frames of the same change made on the next visit
+    std::string again_keys = "";     // the keys of that change, when the unit then shows
+                                     // another option as stored
+};
+void PrintTo(const FailedCase& c, std::ostream* os) { *os << c.name; }
+
+enum class Cause { Silence, Key };
+
+class FailedWrite : public Vettura,
+                    public ::testing::WithParamInterface<std::tuple<FailedCase, Cause>> {};
+
+TEST_P(FailedWrite, LeavesTheScreenAndTheSameChangeAgainSendsWhatOneChangeSends)
+{
+    const FailedCase& c = std::get<0>(GetParam());
+    const Cause cause = std::get<1>(GetParam());
+    Set(c.unit);
+    const uint8_t accensione = unit->cfg(4), tps = unit->cfg(3);
+    int screens_at_enter = -1;
+
+    headless::checkpoint([this, &c] { unit->silent_after(c.answered); });
+    const std::string last = c.keys.substr(c.keys.size() - 1);
+    Schedule(c.keys.substr(0, c.keys.size() - 1));
+    headless::checkpoint([&screens_at_enter] { screens_at_enter = Screens(); });
+    const uint64_t t = Schedule(last);
+    headless::checkpoint([this] { unit->silent_after(-1); });
+    if (cause == Cause::Silence)
+        headless::key('x', t + kGapMs);  // dismisses the time-out screen
+    else
+        headless::extended(KEY_PGDN, t + 1500);  // while the failing exchange is asked again
+
+    const int16_t result = ConfiguraVettura();
+    EXPECT_NE(result, 27);
+    EXPECT_NE(result, 0);
+    EXPECT_EQ(Screens(), screens_at_enter) << "nothing drawn from the value only attempted";
+    EXPECT_EQ(Count("TIMEOUT ERROR !"), cause == Cause::Silence ? 1 : 0);
+    EXPECT_EQ(headless::keys_left(), 0u);
+    EXPECT_EQ(tipo_accensione, accensione);
+    EXPECT_EQ(tipo_tps, tps);
+    EXPECT_FALSE(unit->programming_mode());
+
+    // The next visit reads every byte afresh; the same change then sends what one change sends.
+    unit->clear_log();
+    headless::clear_logs();
+    EXPECT_EQ(Run((c.again_keys.empty() ? c.keys : c.again_keys) + kEsc), 27);
+    std::vector<std::string> expected = kEntryReads;
+    expected.insert(expected.end(), c.again.begin(), c.again.end());
+    EXPECT_EQ(requests(*unit), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, FailedWrite,
+    ::testing::Combine(
+        ::testing::Values(
+            // Cut short at the read of Par 213, after Cfg 4, Par 219 and Par 201 were written:
+            // 117 under 4 cylinders is 93 under 5, and stays 93.
+            FailedCase{
+                "IgnitionType",
+                {C(4, 0), P(219, 117), P(201, 79), P(213, 29)},
+                kE + kDown + kE,
+                4,
+                {kOn, Cfg(4, 1), Par(219, 93), Par(201, 63), ReadPar(213), Par(213, 29), kOff},
+                kE + kE},  // 5 cylinders is now the stored option
+            FailedCase{
+                "RpmChangeover", {C(4, 0), P(219, 255)}, To(1) + kE + "1000\r", 0, {Par(219, 117)}},
+            FailedCase{"ChangeoverType", {C(14, 0)}, To(2) + kE + kDown + kE, 0, {Cfg(14, 1)}},
+            FailedCase{"LevelSensor", {C(15, 0)}, To(3) + kE + kDown + kE, 0, {Cfg(15, 1)}},
+            FailedCase{"TpsType", {C(3, 0)}, To(4) + kE + kDown + kE, 0, {Cfg(3, 1)}},
+            FailedCase{"OxygenSensor", {C(2, 0)}, To(5) + kE + kDown + kE, 0, {Cfg(2, 1)}},
+            FailedCase{"Emulation", {C(1, 1)}, To(6) + kE + kDown + kE, 1, {kOn, Cfg(1, 0), kOff}},
+            FailedCase{
+                "MaxOpening", {P(204, 200), P(205, 30)}, To(7) + kE + "180\r", 0, {Cfg(11, 180)}},
+            FailedCase{
+                "MinOpening", {P(204, 200), P(205, 30)}, To(8) + kE + "50\r", 0, {Cfg(12, 50)}},
+            FailedCase{"CutOff",
+                       {C(0, 0), C(4, 0)},
+                       To(9) + kE + kDown + kE + "1000\r" + "50\r",
+                       1,
+                       {kOn, Par(202, 50), Par(201, 117), Cfg(0, 1), kOff}},
+            FailedCase{"DrivingCondition", {C(9, 0)}, To(10) + kE + kDown + kE, 0, {Cfg(9, 1)}}),
+        ::testing::Values(Cause::Silence, Cause::Key)),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) +
+               (std::get<1>(info.param) == Cause::Silence ? "_Silence" : "_Key");
+    });
+
+TEST_F(Vettura, IgnitionChangeCutShortThenMadeAgainRescalesOnce)
+{
+    Set({C(4, 0), P(219, 117), P(201, 79), P(213, 29)});
+    headless::checkpoint([this] { unit->silent_after(4); });
+    Schedule(kE + kDown + kE);  // keys due at 10, 20 and 30 s
+    headless::checkpoint([this] { unit->silent_after(-1); });
+    headless::key('x', 40000);  // dismisses the time-out screen
+    EXPECT_EQ(ConfiguraVettura(), 1);
+    EXPECT_EQ(unit->cfg(4), 1);
+    EXPECT_EQ(unit->par(219), 93);
+    // The next visit shows what the unit holds: 5 cylinders, and 93 as 1000 rpm.
+    headless::clear_logs();
+    EXPECT_EQ(Run(kE + kE + kEsc), 27);
+    EXPECT_EQ(unit->par(219), 93);
+    EXPECT_EQ(unit->par(201), 63);
+    EXPECT_EQ(tipo_accensione, 1);
 }
 
 // --- the memory erase ---

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -57,6 +58,7 @@ protected:
     {
         UnitOnPort::SetUp();
         open_port_and_graphics();
+        last_key_ms = 0;
         unit->clear_log();
         headless::clear_logs();
     }
@@ -70,16 +72,20 @@ protected:
 
     // Queues keys one every kGapMs of the virtual clock (an extended key's two bytes together),
     // so that each comes after the exchanges its predecessor started: a key already waiting
-    // would stop an exchange.
+    // would stop an exchange. Successive calls go on from the last key queued; returns the time
+    // the last key is due.
     static constexpr uint64_t kGapMs = 10000;
-    static void Schedule(const std::string& keys)
+    static inline uint64_t last_key_ms = 0;
+    static uint64_t Schedule(const std::string& keys)
     {
-        uint64_t t = headless::now_us() / 1000;
+        uint64_t t = std::max(headless::now_us() / 1000, last_key_ms);
         for (size_t i = 0; i < keys.size(); i++) {
             t += kGapMs;
             headless::key((uint8_t)keys[i], t);
             if (keys[i] == 0 && i + 1 < keys.size()) headless::key((uint8_t)keys[++i], t);
         }
+        last_key_ms = t;
+        return t;
     }
     // Runs the screen on a key script; the script must end the screen.
     int16_t Run(const std::string& keys)

@@ -1,0 +1,82 @@
+// The exchanges of an edit (a write or read of one of the unit's bytes, programming mode, the
+// store) and the programming-mode bracket around a sequence of them: once an exchange of the
+// sequence has failed nothing more of it is sent, and programming mode is then switched off once.
+#include "comuni/headers/comuni.h"
+#include "platform/console.h"
+#include "platform/lifecycle.h"
+
+// The bracket open (programming mode switched on and not yet off), and the result of its first
+// exchange that failed (ESITO_FATTO while none has).
+static int8_t in_programmazione = 0;
+static uint8_t esito_programmazione = ESITO_FATTO;
+
+// What became of the link's last exchange, whose result was `r`. A key that stopped it is taken
+// whole here, so that it does nothing else; a closed window is left for the next key read, which
+// ends the program.
+static uint8_t Esito(uint8_t r)
+{
+    if (r == 0) return ESITO_FATTO;
+    if (!pressed) return ESITO_ABBANDONATO;
+    if (!quit_requested() && kbhit()) PrendiTasto();
+    return ESITO_TASTO;
+}
+
+// One exchange of the sequence: not sent when an earlier one of the same bracket has failed; a
+// failure inside the bracket is kept as the bracket's result.
+static uint8_t Scambio(uint8_t comando, int8_t si_dato, uint8_t value, int8_t due_byte,
+                       uint8_t byte_alto)
+{
+    uint8_t esito;
+
+    if (in_programmazione && esito_programmazione != ESITO_FATTO) return esito_programmazione;
+    esito = Esito(MandaComandoGenerale(comando, si_dato, value, due_byte, byte_alto));
+    if (in_programmazione && esito_programmazione == ESITO_FATTO) esito_programmazione = esito;
+    return esito;
+}
+
+static uint8_t Lettura(uint8_t comando, uint8_t indirizzo, uint8_t* dove)
+{
+    uint8_t esito;
+
+    if (in_programmazione && esito_programmazione != ESITO_FATTO) return esito_programmazione;
+    esito = Esito(RiceviDatoGenerale(comando, 1, indirizzo, 0));
+    if (esito == ESITO_FATTO) *dove = recived_byte;
+    if (in_programmazione && esito_programmazione == ESITO_FATTO) esito_programmazione = esito;
+    return esito;
+}
+
+uint8_t ScriviCfg(uint8_t indirizzo, uint8_t valore) { return Scambio(5, 1, valore, 1, indirizzo); }
+
+uint8_t ScriviPar(uint8_t indirizzo, uint8_t valore) { return Scambio(8, 1, valore, 1, indirizzo); }
+
+uint8_t LeggiCfg(uint8_t indirizzo, uint8_t* dove) { return Lettura(4, indirizzo, dove); }
+
+uint8_t LeggiPar(uint8_t indirizzo, uint8_t* dove) { return Lettura(7, indirizzo, dove); }
+
+uint8_t Memorizza(void) { return Scambio(13, 0, 0, 0, 0); }
+
+uint8_t Programmazione(int8_t si_attiva)
+{
+    uint8_t esito;
+
+    if (si_attiva) {
+        in_programmazione = 1;
+        esito_programmazione = ESITO_FATTO;
+        return Scambio(12, 1, 1, 0, 0);
+    }
+    if (!in_programmazione || esito_programmazione == ESITO_FATTO) {
+        // The sequence went through (or no bracket is open): an ordinary exchange, whose failure
+        // is the bracket's.
+        in_programmazione = 0;
+        return Esito(MandaComandoGenerale(12, 1, 0, 0, 0));
+    }
+    // The sequence failed and its time-out screen (if any) has been shown: one attempt, with its
+    // usual retries, at leaving the unit out of programming mode, silent whatever becomes of it.
+    in_programmazione = 0;
+    esito = esito_programmazione;
+    esito_programmazione = ESITO_FATTO;
+    TimeOutMuto(1);
+    Esito(MandaComandoGenerale(12, 1, 0, 0, 0));
+    TimeOutMuto(0);
+    return esito;
+}
