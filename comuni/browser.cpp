@@ -33,29 +33,64 @@ static void Tono(int8_t tasto)
 
 int CmpFile(const void* a, const void* b) { return strcmp((const char*)a, (const char*)b); }
 
+// A name as it is drawn: characters beyond ASCII as their code page 437 glyphs, '?' where the code
+// page has none. The name itself stays as the file system gives it, to open the file by.
+static const char* Mostrato(const char* nome_file)
+{
+    static char mostrato[LUNGHEZZA_NOME + 1];
+
+    file_name_shown(nome_file, mostrato, (int)sizeof mostrato);
+    return mostrato;
+}
+
+// Puts a name among those kept: the MAX_FILE first of the browser's sort, file_buffer held in
+// that order. 1 when a name (this one or the last kept) had to be left out.
+static int8_t Tieni(const char* nome_file)
+{
+    int16_t basso = 0, alto = num_file, mezzo, fine;
+
+    while (basso < alto) {
+        mezzo = (int16_t)((basso + alto) / 2);
+        if (CmpFile(file_buffer[mezzo], nome_file) < 0)
+            basso = (int16_t)(mezzo + 1);
+        else
+            alto = mezzo;
+    }
+    if (basso >= MAX_FILE) return 1;
+    // The names from there on move one place down; with the buffer full the last one falls out.
+    fine = (int16_t)(num_file < MAX_FILE ? num_file : MAX_FILE - 1);
+    memmove(file_buffer[basso + 1], file_buffer[basso],
+            sizeof file_buffer[0] * (size_t)(fine - basso));
+    strcpy(file_buffer[basso], nome_file);
+    if (num_file < MAX_FILE) {
+        num_file++;
+        return 0;
+    }
+    return 1;
+}
+
 void ScanDir(void)
 {
     struct dir_entry voce;
     const char* punto;
+    int8_t troppi = 0;
 
     // The search gives every kind of entry; only regular files (or links to them) named
-    // <something>.ovi, the extension in any case, are parameter files.
+    // <something>.ovi, the extension in any case, are parameter files. The directory's order is
+    // no order at all: with too many, the ones kept are the first by name, as the pages show them.
     if (dir_first(&voce) != 0) return;
     do {
         if (strcmp(voce.name, ".") == 0 || (voce.attrib & FA_DIREC)) continue;
         punto = strchr(voce.name, '.');
         if (punto == nullptr || !file_names_same(punto, estensione)) continue;
         if (strlen(voce.name) > LUNGHEZZA_NOME || !file_is_regular(voce.name)) continue;
-        if (num_file >= MAX_FILE) {
-            cleardevice();
-            outtextxy(10, getmaxy() / 2, "ERROR: To many files !");
-            getch();
-            dir_end();
-            return;
-        }
-        strcpy(file_buffer[num_file], voce.name);
-        num_file++;
+        if (Tieni(voce.name)) troppi = 1;
     } while (dir_next(&voce) == 0);
+    if (troppi) {
+        cleardevice();
+        outtextxy(10, getmaxy() / 2, "ERROR: To many files !");
+        getch();
+    }
 }
 
 // The header: "DIRECTORY ", the current directory and a separator, 50 characters at most; a
@@ -64,10 +99,12 @@ static void Intestazione(void)
 {
     static const char prima[] = "DIRECTORY ";
     const size_t spazio = sizeof directory - 1 - (sizeof prima - 1) - 1;  // room for the path
+    char nome_cartella[4096];
     char percorso[4096];
     size_t l;
 
-    if (current_directory(percorso, (int)sizeof percorso) != 0) percorso[0] = 0;
+    if (current_directory(nome_cartella, (int)sizeof nome_cartella) != 0) nome_cartella[0] = 0;
+    file_name_shown(nome_cartella, percorso, (int)sizeof percorso);
     l = strlen(percorso);
     strcpy(directory, prima);
     if (l > spazio) {
@@ -109,7 +146,7 @@ void PrintFile(int16_t indice)
             break;
         }
         k = (int16_t)(i - indice);
-        outtextxy(40 + 160 * (k / 25), 40 + 16 * (k % 25), file_buffer[i]);
+        outtextxy(40 + 160 * (k / 25), 40 + 16 * (k % 25), Mostrato(file_buffer[i]));
     }
     if (cont_pagine != 0) {
         setcolor(LIGHTRED);
@@ -147,7 +184,7 @@ static void Cella(int16_t col, int16_t y, int16_t x_veska, int16_t y_veska, int1
 
     setfillstyle(SOLID_FILL, colore);
     bar(36 + 160 * col, 36 + 16 * riga, 154 + 160 * col, 50 + 16 * riga);
-    if (i >= 0) outtextxy(8 * (x_veska + 4), 8 * y_veska, file_buffer[i]);
+    if (i >= 0) outtextxy(8 * (x_veska + 4), 8 * y_veska, Mostrato(file_buffer[i]));
 }
 
 uint8_t CercaFileVeska(uint8_t solo_dir)

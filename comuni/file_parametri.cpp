@@ -16,41 +16,43 @@ const char* estensione = ".ovi";
 // in the middle of a save, from the time-out screen's key read, and must not leave it behind.
 static char temporaneo[32];
 
-// Abandons the temporary file of a save.
+// Abandons the temporary file of a save (f is null when it is no longer open).
 static void Scarta(FILE* f)
 {
-    fclose(f);
-    file_remove(temporaneo);
+    file_replace_abandon(f, temporaneo);
     temporaneo[0] = 0;
 }
 
-void ScartaSalvataggio(void)
+void ScartaSalvataggio(void) { Scarta(nullptr); }
+
+// A key that stopped a transfer is taken whole, an extended key with its scan code, so that
+// nothing of it acts on the screen underneath. A closed window is left for the caller's next key
+// read, after its clean-up.
+static void PrendiTastoFermata(void)
 {
-    if (temporaneo[0] != 0) file_remove(temporaneo);
-    temporaneo[0] = 0;
+    if (pressed && !quit_requested() && kbhit()) PrendiTasto();
 }
 
 uint8_t RiempiFile(uint8_t start_address, uint8_t n_elementi)
 {
     FILE* f;
     uint16_t k;
+    int esito;
+    // A name that is free now is only ever made new: whoever takes it meanwhile keeps it.
+    int8_t si_nuovo = (int8_t)(file_exists(nome) == 0);
 
-    // The bytes go into a file of their own; `nome` is replaced only when all of them are in, so
-    // a save that does not end leaves the old file as it was.
-    f = file_create_temp(temporaneo, (int)sizeof temporaneo);
-    if (f == nullptr) {
-        temporaneo[0] = 0;
-        return 2;
-    }
+    // The bytes go into a file of their own; `nome` appears, or is replaced, only once all of
+    // them are in, so that a save that does not end leaves the old file as it was, or no file.
+    f = file_replace_begin(nome, temporaneo, (int)sizeof temporaneo);
+    if (f == nullptr) return 2;
     for (k = 0; k <= n_elementi; k++) {
         // A failed read is asked again at the same address, unless the link has given up (its
         // time-out screen has been shown) or a key stopped it: with a key waiting every read
-        // fails at once, so the save ends there and the key is taken. A closed window stops it
-        // the same way and is left for the caller's next key read, after its clean-up.
+        // fails at once, so the save ends there and the key is taken.
         while (RiceviDatoGenerale(7, 1, (uint8_t)(start_address + k), 0) != 0) {
             if (pressed || num_timeout > 20) {
                 Scarta(f);
-                if (pressed && !quit_requested() && kbhit()) getch();
+                PrendiTastoFermata();
                 return 1;
             }
         }
@@ -59,13 +61,9 @@ uint8_t RiempiFile(uint8_t start_address, uint8_t n_elementi)
             return 2;
         }
     }
-    if (file_commit(f) != 0 || file_rename(temporaneo, nome) != 0) {
-        file_remove(temporaneo);
-        temporaneo[0] = 0;
-        return 2;
-    }
+    esito = file_replace_end(f, temporaneo, nome, si_nuovo);
     temporaneo[0] = 0;
-    return 0;
+    return esito == 0 ? 0 : 2;
 }
 
 uint8_t LeggiFile(uint8_t start_address, uint8_t default_address, uint8_t n_elementi)

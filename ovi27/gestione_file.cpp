@@ -101,44 +101,26 @@ static uint8_t AccessoNegato(void)
     return (uint8_t)getch();
 }
 
-// The file `nome` was made new, still empty, for the save in progress: a save that does not end
-// takes it away again, even when the program ends on the way (window closed, Ctrl+C).
-static int8_t nome_nuovo = 0;
-
-void InterrompiSalvataggio(void)
-{
-    ScartaSalvataggio();
-    if (nome_nuovo) file_remove(nome);
-    nome_nuovo = 0;
-}
-
 // Key 1: a name, then the unit's parameters into that file. The result is the last key of the
 // flow's questions and messages (Esc there leaves the screen), or '1' when there was none.
 static uint8_t Salva(void)
 {
     uint8_t tasto = '1';
     uint8_t stato = 0;
-    int handle;
-    int esiste;
-    uint8_t esito;
     void* ptr[4];
 
     while (!stato) {
         if (!InserisciNome(txt_nome_file)) break;
-        // Only a test of the name: the handle is closed at once, the transfer writes the file.
-        handle = file_create_new(nome, &esiste);
-        if (handle == 0) {
+        // A new name is made only with its whole content, when the save ends: nothing is created
+        // before, so a save that does not end (the unit silent, a key, the program killed) leaves
+        // no empty file of that name.
+        if (!file_exists(nome)) {
             // Kept under the transfer in case the time-out screen covers it.
             save_screen(ptr);
-            nome_nuovo = 1;
-            esito = RiempiFile(PRIMO_PARAMETRO, ULTIMO_OFFSET);
-            nome_nuovo = 0;
-            // A save that did not end leaves no file behind, not even the empty new one.
-            if (esito != 0) file_remove(nome);
-            if (esito == 2) tasto = AccessoNegato();
+            if (RiempiFile(PRIMO_PARAMETRO, ULTIMO_OFFSET) == 2) tasto = AccessoNegato();
             restore_screen(ptr);
             stato = 1;
-        } else if (esiste) {
+        } else {
             save_screen(ptr);
             win_file();
             outtextxy(120, 240, txt_sovrascrivi);
@@ -146,16 +128,12 @@ static uint8_t Salva(void)
             do {
                 tasto = Minuscola(getch());
             } while (tasto != 's' && tasto != 'n');
+            // A file that may not be written (read-only) is not replaced: "FILE ACCESS DENIED".
             if (tasto == 's') {
                 if (RiempiFile(PRIMO_PARAMETRO, ULTIMO_OFFSET) == 2) tasto = AccessoNegato();
                 stato = 1;
             }
             restore_screen(ptr);
-        } else {
-            save_screen(ptr);
-            tasto = AccessoNegato();
-            restore_screen(ptr);
-            stato = 1;
         }
     }
     return tasto;

@@ -10,6 +10,7 @@
 #include "ovi27_config.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/lifecycle.h"
 #include "platform/sound.h"
@@ -155,8 +156,10 @@ int ovi27_main(void)
     // save, Ctrl+C), a save that has not ended leaves nothing behind.
     if (!uscita_registrata) {
         uscita_registrata = 1;
-        atexit(InterrompiSalvataggio);
+        atexit(ScartaSalvataggio);
     }
+    // What a save or a password change killed outright (a power cut) left in this directory.
+    file_remove_stale_temps();
 
     // Keys typed while the unit is being connected and read wait for the main menu.
     TrattieniTasti(1);

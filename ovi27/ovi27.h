@@ -59,9 +59,6 @@ uint8_t CambiaRiferimentiGiri(uint8_t vecchio, uint8_t nuovo, uint8_t valore);
 
 // File management.
 void GestioneFile(void);
-// Removes what a save that has not ended has made (the new empty file, the temporary one): the
-// program's way out calls it.
-void InterrompiSalvataggio(void);
 uint8_t InserisciNome(const char* s);
 void win_file(void);
 

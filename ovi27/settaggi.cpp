@@ -21,9 +21,12 @@ int16_t LarghezzaRiga(uint8_t riga)
 void BarraRiga(uint8_t riga, int16_t colore)
 {
     int16_t w = LarghezzaRiga(riga);
+    // A long line's bar would reach past the screen's frame: it stops just inside it.
+    int16_t sinistra = (int16_t)(319 - w < 1 ? 1 : 319 - w);
+    int16_t destra = (int16_t)(319 + w > 638 ? 638 : 319 + w);
 
     setfillstyle(SOLID_FILL, colore);
-    bar(319 - w, 222 + 30 * riga, 319 + w, 244 + 30 * riga);
+    bar(sinistra, 222 + 30 * riga, destra, 244 + 30 * riga);
 }
 
 void TestoRiga(uint8_t riga, int8_t si_memorizzata)

@@ -27,8 +27,8 @@ void DisegnaSchermoSettaggio(const char* titolo, const char* nome, uint8_t n_rig
 // Half the width of line `riga`'s bar: 16 x (half the length of its text, rounded down, + 3).
 int16_t LarghezzaRiga(uint8_t riga);
 
-// A bar of colour `colore` behind line `riga`, as wide as its text asks (the edit bar in cyan,
-// blue to take it away). Leaves the fill in that colour.
+// A bar of colour `colore` behind line `riga`, as wide as its text asks but inside the screen's
+// frame (the edit bar in cyan, blue to take it away). Leaves the fill in that colour.
 void BarraRiga(uint8_t riga, int16_t colore);
 
 // Line `riga`'s text: light green triplex script when si_memorizzata, else white complex.

@@ -30,19 +30,35 @@ int dir_first(struct dir_entry* entry);
 int dir_next(struct dir_entry* entry);  // 0 and the next entry, 1 at the end (search released)
 void dir_end(void);                     // release a search left before its end
 
-// --- Parameter files: the atomic save, the whole-file load and the browser's listing ---
-// Create a new, empty file of its own in the current directory (a name no entry has, never one
-// ending in ".ovi"), opened for binary writing with the usual permissions; the name goes into
-// name (size characters, 32 are plenty). nullptr when it cannot be created.
-FILE* file_create_temp(char* name, int size);
-// Flush, sync to the disk and close: 0 when every byte reached the file. The file is closed in
-// any case.
-int file_commit(FILE* f);
-// Put `from` in place of `to` in one step (an existing `to` is replaced whole) and sync the
-// directory: 0 done, 1 not renamed.
-int file_rename(const char* from, const char* to);
+// ---- Files written whole: parameter files and the password file ----
+// A file is written under a temporary name of its own beside it (".ovi27-PID-N.tmp": hidden, and
+// never a name the browser lists) and put in place in one step once every byte is on the disk: a
+// reader, or a program killed half way, finds the old file or the new one whole, never a part,
+// and a new name appears only with its whole content. A file that exists but may not be written
+// (read-only: the way a workshop locks a file, honoured even for the superuser, as the read-only
+// attribute always was) or is not a regular file is never replaced.
+
+// Starts writing the file `name` of the current directory: the temporary file opened for binary
+// writing, its name in temp (size characters, 32 are plenty). nullptr when `name` may not be
+// replaced or the temporary file cannot be made (a read-only directory); nothing is left behind.
+FILE* file_replace_begin(const char* name, char* temp, int size);
+// Flushes, syncs and closes f, then puts temp in place of `name`, which keeps the permissions of
+// the file it replaces. With only_new set, a `name` that exists by then is left as it is and the
+// result is 1. 0 done; 1 not done: temp is removed and `name` is as it was.
+int file_replace_end(FILE* f, const char* temp, const char* name, int only_new);
+// Gives up a file begun with file_replace_begin: f closed (when not null), temp removed.
+void file_replace_abandon(FILE* f, const char* temp);
+// Removes the temporary files of the kind above whose program is gone (killed, a power cut):
+// only names of exactly that form, whose process no longer runs and which no program holds.
+void file_remove_stale_temps(void);
+
 // 1 when the entry is a regular file or a link to one, else 0.
 int file_is_regular(const char* name);
+
+// A file name as the screens draw it: each character of the name (UTF-8, as the file system
+// gives it) as its code page 437 glyph, '?' for one the code page lacks or a malformed byte; at
+// most size - 1 characters.
+void file_name_shown(const char* name, char* shown, int size);
 
 // ---- DOS text files (the password file) ----
 // Written with every 0x0A stored as 0x0D 0x0A; read with every 0x0D skipped and a 0x1A ending the
@@ -52,9 +68,9 @@ int file_is_regular(const char* name);
 // 0 read (an empty file too), 1 the file cannot be opened or a read error occurred.
 int text_file_read(const char* name, uint8_t* buf, int size, int* n);
 
-// Replaces (or creates) the file with the n bytes of data written as a DOS text file, atomically:
-// a temporary file in the current directory is written, flushed, synced and renamed over the
-// file. 0 done; 1 any step failed, and the old file, if any, is left untouched.
+// Replaces (or creates) the file with the n bytes of data written as a DOS text file, whole, as
+// file_replace_begin and file_replace_end do. 0 done; 1 any step failed or the file may not be
+// replaced, and the old file, if any, is left untouched.
 int text_file_replace(const char* name, const uint8_t* data, int n);
 
 // Tests: make the next text_file_replace fail at one step, as a read-only directory, a full disk

@@ -75,9 +75,10 @@ void ContornaTesto(const char* s, int16_t color, int16_t x_justify, int16_t y_ju
 extern char nome[13];           // file to save or load: 1 to 8 characters and the extension
 extern char file_name[13];      // name chosen in the browser
 extern const char* estensione;  // ".ovi"
-// Reads parameters start_address .. start_address + n_elementi into the file `nome`, replacing
-// it only once all of them are in. 0 saved; 1 stopped by the time-out screen or by a key (the
-// key is taken), nothing written; 2 the file could not be written, nothing changed.
+// Reads parameters start_address .. start_address + n_elementi into the file `nome`, which
+// appears (or is replaced) only once all of them are in. 0 saved; 1 stopped by the time-out screen
+// or by a key (the key is taken whole), nothing written; 2 the file could not be written or may
+// not be replaced (read-only), or a new name was taken meanwhile: nothing changed.
 uint8_t RiempiFile(uint8_t start_address, uint8_t n_elementi);
 // Removes the temporary file of a save that has not ended; for the program's way out.
 void ScartaSalvataggio(void);

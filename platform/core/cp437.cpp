@@ -91,6 +91,24 @@ std::string from_utf8(std::string_view utf8) {
     return out;
 }
 
+std::string glyphs_from_utf8(std::string_view utf8) {
+    std::string out;
+    for (size_t i = 0; i < utf8.size();) {
+        uint32_t cp = 0;
+        size_t len = 1;
+        const Utf8 r = decode_utf8(utf8, i, cp, len);
+        if (r == Utf8::Incomplete) len = utf8.size() - i;  // one mark for the cut-off sequence
+        uint8_t glyph = r == Utf8::Ok ? from_unicode(cp) : 0;
+        // The pictures of the control range and 0x7F; a raw control character has none.
+        for (int b = 1; glyph == 0 && r == Utf8::Ok && cp >= 0x80 && b < 0x80; ++b)
+            if (b < 0x20 || b == 0x7F)
+                if (kTable[b] == cp) glyph = static_cast<uint8_t>(b);
+        out += glyph ? static_cast<char>(glyph) : '?';
+        i += len;
+    }
+    return out;
+}
+
 Utf8 decode_utf8(std::string_view in, size_t i, uint32_t& cp, size_t& len) {
     const uint8_t b = static_cast<uint8_t>(in[i]);
     if (b < 0x80) {

@@ -24,6 +24,11 @@ std::string to_utf8(std::string_view text);
 // UTF-8 text to code page 437, dropping what cannot be typed and malformed sequences.
 std::string from_utf8(std::string_view utf8);
 
+// UTF-8 text from outside the program (a file name) as code page 437 bytes to draw: each
+// character as its glyph, the pictures of the control range included (U+263A, the smiling face,
+// is 0x01), '?' for a character the code page lacks, a control character or a malformed byte.
+std::string glyphs_from_utf8(std::string_view utf8);
+
 // Decoding one UTF-8 sequence at in[i]: the code point and how many bytes it takes (or how many to
 // skip when it is invalid). Incomplete when the text ends inside it.
 enum class Utf8 { Ok, Incomplete, Invalid };

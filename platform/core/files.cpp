@@ -1,5 +1,6 @@
 // Current-directory file operations on top of POSIX: create only if new, existence, removal,
-// fopen, the directory's name and a DOS-like directory search.
+// fopen, the directory's name, a DOS-like directory search, files written whole, DOS text files
+// and append-only records.
 #include "platform/files.h"
 
 #include <dirent.h>
@@ -11,10 +12,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "platform/core/cp437.h"
 
 int file_create_new(const char* name, int* exists) {
     if (exists) *exists = 0;
@@ -101,48 +106,157 @@ void dir_end(void) {
     search = nullptr;
 }
 
-// --- Parameter files: the atomic save, the whole-file load and the browser's listing ---
+// ---- Files written whole: parameter files and the password file ----
 
-FILE* file_create_temp(char* name, int size) {
+namespace {
+
+int text_fault = TEXT_FAULT_NONE;
+int text_fault_bytes = 0;
+
+// Whether a file may be put in place of `name`: there is none (or a link to nothing), or it is a
+// regular file this program may open for writing and that is not read-only for everyone.
+bool may_replace(const char* name) {
+    struct stat sb;
+    if (::stat(name, &sb) != 0) return errno == ENOENT;
+    if (!S_ISREG(sb.st_mode) || (sb.st_mode & 0222) == 0) return false;
+    int fd = ::open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
+// A temporary file of this program's own, ".ovi27-PID-N.tmp", made new (never one planted
+// there), locked for as long as it is open so that no clean-up takes it while it is written.
+FILE* make_temp(char* temp, int size) {
     static unsigned serie = 0;
-    if (!name || size < 32) return nullptr;
-    name[0] = '\0';
     for (int tentativo = 0; tentativo < 100; ++tentativo) {
-        // Hidden, and its part from the first '.' is never ".ovi": the browser never lists it.
-        std::snprintf(name, static_cast<size_t>(size), ".ovi27-%ld-%u.tmp",
+        std::snprintf(temp, static_cast<size_t>(size), ".ovi27-%ld-%u.tmp",
                       static_cast<long>(::getpid()), serie++);
-        int fd = ::open(name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        int fd = ::open(temp, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST) continue;
             break;
         }
-        FILE* f = ::fdopen(fd, "w+b");
-        if (f) return f;
+        (void)::flock(fd, LOCK_EX | LOCK_NB);
+        if (FILE* f = ::fdopen(fd, "w+b")) return f;
         ::close(fd);
-        ::unlink(name);
+        ::unlink(temp);
         break;
     }
-    name[0] = '\0';
+    temp[0] = '\0';
     return nullptr;
 }
 
-int file_commit(FILE* f) {
-    if (!f) return 1;
-    int esito = std::fflush(f) == 0 && ::fsync(::fileno(f)) == 0 ? 0 : 1;
-    if (std::fclose(f) != 0) esito = 1;
-    return esito;
+// The temporary name put in place of `name`; with only_new, never over an existing entry.
+bool put_in_place(const char* temp, const char* name, int only_new) {
+    if (!only_new) return std::rename(temp, name) == 0;
+    if (::renameat2(AT_FDCWD, temp, AT_FDCWD, name, RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;  // EEXIST: taken
+    // A file system without that rename: a second name for the whole file, then the first goes.
+    if (::link(temp, name) == 0) {
+        ::unlink(temp);
+        return true;
+    }
+    if (errno == EEXIST) return false;
+    // Nor links (a FAT stick): there the test and the rename can only be two steps.
+    struct stat sb;
+    return ::lstat(name, &sb) != 0 && errno == ENOENT && std::rename(temp, name) == 0;
 }
 
-int file_rename(const char* from, const char* to) {
-    if (!from || !*from || !to || !*to) return 1;
-    if (std::rename(from, to) != 0) return 1;
-    // The new name itself lasts once the directory is on the disk.
+// The new name itself lasts once the directory is on the disk. The file is in place by then: a
+// failure here must not report it as not written.
+void sync_directory() {
     int dir = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
+}
+
+FILE* replace_begin(const char* name, char* temp, int size, int fault) {
+    if (!temp || size < 32) return nullptr;
+    temp[0] = '\0';
+    // The temporary file is made in the current directory: the rename must stay within it.
+    if (!name || !*name || std::strchr(name, '/') || fault == TEXT_FAULT_CREATE) return nullptr;
+    if (!may_replace(name)) return nullptr;
+    return make_temp(temp, size);
+}
+
+int replace_end(FILE* f, const char* temp, const char* name, int only_new, int fault) {
+    if (!f || !temp || !*temp || !name || !*name) {
+        file_replace_abandon(f, temp);
+        return 1;
+    }
+    bool ok = std::fflush(f) == 0 && !std::ferror(f);
+    struct stat sb;
+    if (ok && ::stat(name, &sb) == 0 && S_ISREG(sb.st_mode))
+        (void)::fchmod(::fileno(f), sb.st_mode & 0777);
+    if (ok) ok = fault != TEXT_FAULT_SYNC && ::fsync(::fileno(f)) == 0;
+    const int closed = std::fclose(f);
+    if (ok) ok = fault != TEXT_FAULT_CLOSE && closed == 0;
+    // Asked again: the file may have been made read-only while this one was written.
+    if (ok) ok = may_replace(name);
+    if (ok) ok = fault != TEXT_FAULT_RENAME && put_in_place(temp, name, only_new);
+    if (!ok) {
+        ::unlink(temp);
+        return 1;
+    }
+    sync_directory();
     return 0;
+}
+
+// The pid in a temporary file's name, when the name is exactly of that form; else 0.
+long temp_owner(const char* name) {
+    static const char prefix[] = ".ovi27-";
+    if (std::strncmp(name, prefix, sizeof prefix - 1) != 0) return 0;
+    const char* p = name + sizeof prefix - 1;
+    long pid = 0;
+    int digits = 0;
+    for (; *p >= '0' && *p <= '9' && digits < 10; ++p, ++digits) pid = pid * 10 + (*p - '0');
+    if (digits == 0 || *p != '-') return 0;
+    ++p;
+    for (digits = 0; *p >= '0' && *p <= '9' && digits < 10; ++p) ++digits;
+    if (digits == 0 || std::strcmp(p, ".tmp") != 0) return 0;
+    return pid;
+}
+
+}  // namespace
+
+FILE* file_replace_begin(const char* name, char* temp, int size) {
+    return replace_begin(name, temp, size, TEXT_FAULT_NONE);
+}
+
+int file_replace_end(FILE* f, const char* temp, const char* name, int only_new) {
+    return replace_end(f, temp, name, only_new, TEXT_FAULT_NONE);
+}
+
+void file_replace_abandon(FILE* f, const char* temp) {
+    if (f) std::fclose(f);
+    if (temp && *temp) ::unlink(temp);
+}
+
+void file_remove_stale_temps(void) {
+    DIR* d = ::opendir(".");
+    if (!d) return;
+    std::vector<std::string> gone;
+    while (struct dirent* e = ::readdir(d)) {
+        const long pid = temp_owner(e->d_name);
+        // Only a process that no longer exists here; one of another user's still runs (EPERM).
+        if (pid <= 0 || pid > INT32_MAX || pid == static_cast<long>(::getpid())) continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        gone.emplace_back(e->d_name);
+    }
+    ::closedir(d);
+    for (const std::string& name : gone) {
+        // Never a link or anything but a file, and never one a program (on another machine
+        // sharing the folder) still holds.
+        int fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat sb;
+        if (::fstat(fd, &sb) == 0 && S_ISREG(sb.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(name.c_str());
+        ::close(fd);
+    }
 }
 
 int file_is_regular(const char* name) {
@@ -150,34 +264,15 @@ int file_is_regular(const char* name) {
     return name && *name && ::stat(name, &sb) == 0 && S_ISREG(sb.st_mode) ? 1 : 0;
 }
 
-// ---- DOS text files (the password file) ----
-
-namespace {
-
-int text_fault = TEXT_FAULT_NONE;
-int text_fault_bytes = 0;
-
-// Writes all of data, going on after interruptions. A simulated full disk stores the bytes the
-// test allows and then fails as a real one would.
-bool write_all(int fd, const uint8_t* data, size_t n, int fault, int fault_bytes) {
-    size_t limit = n;
-    if (fault == TEXT_FAULT_WRITE)
-        limit = std::min(n, static_cast<size_t>(fault_bytes < 0 ? 0 : fault_bytes));
-    size_t done = 0;
-    while (done < limit) {
-        ssize_t w = ::write(fd, data + done, limit - done);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        done += static_cast<size_t>(w);
-    }
-    if (fault == TEXT_FAULT_WRITE) {
-        errno = ENOSPC;
-        return false;
-    }
-    return true;
+void file_name_shown(const char* name, char* shown, int size) {
+    if (!shown || size <= 0) return;
+    const std::string glyphs = cp437::glyphs_from_utf8(name ? name : "");
+    const size_t n = std::min(glyphs.size(), static_cast<size_t>(size - 1));
+    std::memcpy(shown, glyphs.data(), n);
+    shown[n] = '\0';
 }
 
-}  // namespace
+// ---- DOS text files (the password file) ----
 
 int text_file_read(const char* name, uint8_t* buf, int size, int* n) {
     if (n) *n = 0;
@@ -199,7 +294,7 @@ int text_file_replace(const char* name, const uint8_t* data, int n) {
     const int fault = text_fault;
     const int fault_bytes = text_fault_bytes;
     text_fault = TEXT_FAULT_NONE;
-    if (!name || !*name || n < 0 || (n > 0 && !data) || std::strchr(name, '/')) return 1;
+    if (n < 0 || (n > 0 && !data)) return 1;
 
     std::vector<uint8_t> out;
     out.reserve(static_cast<size_t>(n) * 2);
@@ -208,31 +303,23 @@ int text_file_replace(const char* name, const uint8_t* data, int n) {
         out.push_back(data[i]);
     }
 
-    // Beside the file, so that the rename stays within one directory. A leftover of an earlier
-    // run that ended half way is replaced; O_EXCL never follows a link planted there.
-    const std::string temp = std::string(".") + name + ".new";
-    if (fault == TEXT_FAULT_CREATE) return 1;
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno == EEXIST && ::unlink(temp.c_str()) == 0)
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return 1;
-
-    bool ok = write_all(fd, out.data(), out.size(), fault, fault_bytes);
-    if (ok) ok = fault != TEXT_FAULT_SYNC && ::fsync(fd) == 0;
-    int closed = ::close(fd);
-    if (ok) ok = fault != TEXT_FAULT_CLOSE && closed == 0;
-    if (ok) ok = fault != TEXT_FAULT_RENAME && ::rename(temp.c_str(), name) == 0;
-    if (!ok) {
-        ::unlink(temp.c_str());
+    char temp[32];
+    FILE* f = replace_begin(name, temp, static_cast<int>(sizeof temp), fault);
+    if (!f) return 1;
+    // A simulated full disk stores the bytes the test allows and then fails as a real one would.
+    size_t limit = out.size();
+    if (fault == TEXT_FAULT_WRITE)
+        limit = std::min(limit, static_cast<size_t>(fault_bytes < 0 ? 0 : fault_bytes));
+    if (std::fwrite(out.data(), 1, limit, f) != limit || fault == TEXT_FAULT_WRITE) {
+        file_replace_abandon(f, temp);
         return 1;
     }
-    // The file is in place; syncing the directory only hastens the rename to the disk, and a
-    // failure there must not report the new file as not written.
-    int dir = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    if (replace_end(f, temp, name, 0, fault) != 0) return 1;
+    // Earlier editions wrote the new file as ".NAME.new" beside it: one such a change left half
+    // way goes with the next change, as it did then (only a file, never a link or a folder).
+    const std::string earlier = std::string(".") + name + ".new";
+    struct stat sb;
+    if (::lstat(earlier.c_str(), &sb) == 0 && S_ISREG(sb.st_mode)) ::unlink(earlier.c_str());
     return 0;
 }
 

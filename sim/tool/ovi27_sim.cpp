@@ -20,6 +20,9 @@
 #include <fcntl.h>
 #include <getopt.h>
 #include <poll.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -278,6 +281,40 @@ void make_link(const std::string& path, const std::string& target)
     std::atexit(remove_link);
 }
 
+// The program's side of the link holds the terminal in exclusive mode and with an advisory lock
+// while it has it open, as the tty backend does. A program killed outright never lets the mode
+// go, and our own descriptor keeps the terminal, and its mode, alive: the next program would find
+// the device "in use by another program". So each time a descriptor of the device is closed (seen
+// through inotify), a mode that no lock holds any longer is cleared.
+int watch_closes(const char* device)
+{
+    const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd >= 0 && inotify_add_watch(fd, device, IN_CLOSE) < 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void clear_abandoned_exclusive_mode(int watch, int slave)
+{
+    alignas(inotify_event) char events[4096];
+    bool closed = false;
+    ssize_t n;
+    while ((n = read(watch, events, sizeof events)) > 0) {
+        for (const char* p = events; p < events + n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(p);
+            if (e->mask & (IN_CLOSE | IN_Q_OVERFLOW)) closed = true;
+            p += sizeof(inotify_event) + e->len;
+        }
+    }
+    int exclusive = 0;
+    if (!closed || ioctl(slave, TIOCGEXCL, &exclusive) != 0 || !exclusive) return;
+    if (flock(slave, LOCK_EX | LOCK_NB) != 0) return;  // still held: its program is there
+    flock(slave, LOCK_UN);
+    ioctl(slave, TIOCNXCL);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -329,6 +366,7 @@ int main(int argc, char** argv)
     sigaction(SIGHUP, &sa, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
+    const int watch = watch_closes(name);  // without inotify the mode is simply never cleared
     if (!opt.link.empty()) make_link(opt.link, name);
     std::printf("%s\n", name);
     std::fflush(stdout);
@@ -362,15 +400,16 @@ int main(int argc, char** argv)
             log_shown = 0;
         }
 
-        pollfd fds[2] = {{master, POLLIN, 0}, {signal_pipe[0], POLLIN, 0}};
+        pollfd fds[3] = {{master, POLLIN, 0}, {signal_pipe[0], POLLIN, 0}, {watch, POLLIN, 0}};
         timespec ts{}, *timeout = nullptr;
         if (wait_us >= 0) {
             ts.tv_sec = wait_us / 1000000;
             ts.tv_nsec = (wait_us % 1000000) * 1000;
             timeout = &ts;
         }
-        if (ppoll(fds, 2, timeout, nullptr) < 0 && errno != EINTR) break;
+        if (ppoll(fds, watch >= 0 ? 3 : 2, timeout, nullptr) < 0 && errno != EINTR) break;
         if (fds[1].revents) break;  // SIGINT, SIGTERM or SIGHUP
+        if (fds[2].revents & POLLIN) clear_abandoned_exclusive_mode(watch, slave);
         if (fds[0].revents & POLLIN) {
             uint8_t buf[256];
             const ssize_t n = read(master, buf, sizeof buf);
@@ -389,6 +428,7 @@ int main(int argc, char** argv)
     }
 
     remove_link();
+    if (watch >= 0) close(watch);
     close(slave);
     close(master);
     return 0;

@@ -183,6 +183,51 @@ TEST_F(Browser, MoreThan300FilesGiveAMessageAndTheFirst300)
     EXPECT_EQ(headless::keys_left(), 0u);
 }
 
+// The directory's order is no order: with more than 300 files the ones kept are the 300 first
+// by the browser's own sort, whatever order the names were made (and are read) in.
+TEST_F(Browser, MoreThan300FilesKeepTheFirst300ByName)
+{
+    for (int k = 339; k >= 0; k--) WriteBytes(Name(k), Block(1, 1));
+    headless::keys("k\x1b");
+    EXPECT_EQ(Browse(), 1);
+    EXPECT_NE(scenario::drawn("ERROR: To many files !"), nullptr);
+    std::vector<std::string> first300;
+    for (int k = 0; k < 300; k++) first300.push_back(Name(k));
+    EXPECT_EQ(Listed(), first300);
+    EXPECT_EQ(headless::keys_left(), 0u);
+}
+
+// Names beyond ASCII (UTF-8 in the file system) are drawn as their code page 437 glyphs, '?' for
+// a character the code page lacks or a byte that is no UTF-8; the name chosen is the file's own.
+TEST_F(Browser, NamesBeyondAsciiAreDrawnAsCodePageGlyphs)
+{
+    struct Shown {
+        const char* file;
+        const char* drawn;
+    };
+    const Shown names[] = {
+        {"Z\xC3\xBCrich.ovi", "Z\x81rich.ovi"},  // u with diaeresis, 0x81
+        {"a\xE2\x98\xBA.ovi", "a\x01.ovi"},      // the smiling face of the control range
+        {"\xC3\xA9.ovi", "\x82.ovi"},            // e acute
+        {"\xC5\x91.ovi", "?.ovi"},               // o with double acute: not in the page
+        {"\xE6\x97\xA5x.ovi", "?x.ovi"},         // a CJK character
+        {"\xFF.ovi", "?.ovi"},                   // not UTF-8
+    };
+    for (const Shown& n : names) WriteBytes(n.file, Block(1, 1));
+    headless::checkpoint([this] { Png("beyond_ascii"); });
+    headless::keys("PP\r");  // the third name by byte order: e acute
+    EXPECT_EQ(Browse(), 0);
+    EXPECT_STREQ(nome, "\xC3\xA9.ovi");
+    for (int k = 0; k < 6; k++) {
+        SCOPED_TRACE(names[k].file);
+        EXPECT_TRUE(DrewAt(names[k].drawn, 40, 40 + 16 * k)) << "in its place on the page";
+    }
+    for (const auto& t : headless::texts())
+        for (const Shown& n : names) {
+            EXPECT_NE(t.text, n.file) << "drawn byte by byte";
+        }
+}
+
 TEST_F(Browser, PagesOf100InFourColumnsWithTheirPagingHints)
 {
     MakeFiles(130);
@@ -266,6 +311,15 @@ TEST_F(Browser, HeaderShowsTheCurrentDirectory)
     Browse();
     fs::current_path(dir_);
     EXPECT_STREQ(directory, "DIRECTORY /");
+
+    // A folder named beyond ASCII is shown with the same glyphs as the names.
+    fs::create_directory("r\xC3\xA9pertoire");
+    fs::current_path("r\xC3\xA9pertoire");
+    headless::keys("\x1b");
+    Browse();
+    fs::current_path(dir_);
+    const std::string tail = "/r\x82pertoire/";
+    EXPECT_EQ(std::string(directory).substr(strlen(directory) - tail.size()), tail);
 }
 
 }  // namespace

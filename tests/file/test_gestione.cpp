@@ -362,6 +362,118 @@ TEST_F(Screen_, AKeyDuringASaveStopsItAndIsTaken)
     EXPECT_TRUE(Tones().empty()) << "the key went to no screen";
 }
 
+// A key that stops a save or a load is taken whole: an extended key's scan code must not act on
+// the file-management screen afterwards (Alt+N is 0 then '1', which would start a second save;
+// Del is 0 then 83, which would beep).
+struct StopKeyCase {
+    const char* name;
+    bool load;
+    std::string key;
+};
+// ctest lists the case by its name.
+void PrintTo(const StopKeyCase& c, std::ostream* os) { *os << c.name; }
+
+class StopKey : public FileTest, public ::testing::WithParamInterface<StopKeyCase> {};
+
+TEST_P(StopKey, StopsTheTransferAndIsTakenWhole)
+{
+    const StopKeyCase& c = GetParam();
+    SetBlock(Block(0x40, 1));
+    if (c.load) WriteBytes("car.ovi", Block(0x11, 0));
+    headless::keys(c.load ? "2\r" : "1car\r");
+    headless::keys(c.key, 400);  // half way through the transfer
+    headless::keys("\x1b", 5000);
+    ASSERT_TRUE(RunScreen()) << "the key script ran out: a second flow took the Esc";
+    EXPECT_EQ(headless::keys_left(), 0u);
+    EXPECT_TRUE(Tones().empty()) << "a byte of the key reached the screen";
+    EXPECT_EQ(Drawn("INSERT FILE NAME: "), c.load ? 0 : 1);
+    EXPECT_EQ(scenario::drawn("TIMEOUT ERROR !"), nullptr);
+    const auto sent = scenario::requests(*unit);
+    ASSERT_FALSE(sent.empty());
+    if (c.load) {
+        EXPECT_EQ(sent.front(), "0C 01 0D");
+        EXPECT_LT(sent.size(), 62u) << "the load was not stopped";
+        EXPECT_EQ(Entries(), std::vector<std::string>{"car.ovi"});
+    } else {
+        EXPECT_LT(ReadAddresses().size(), 60u) << "the save was not stopped";
+        EXPECT_TRUE(Entries().empty());
+    }
+    ExpectFileScreen();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, StopKey,
+    ::testing::Values(StopKeyCase{"SaveStoppedByALetter", false, "k"},
+                      StopKeyCase{"SaveStoppedByAltN", false, std::string("\0\x31", 2)},
+                      StopKeyCase{"SaveStoppedByDel", false, std::string("\0\x53", 2)},
+                      StopKeyCase{"SaveStoppedByF10", false, std::string("\0\x44", 2)},
+                      StopKeyCase{"LoadStoppedByALetter", true, "k"},
+                      StopKeyCase{"LoadStoppedByAltN", true, std::string("\0\x31", 2)},
+                      StopKeyCase{"LoadStoppedByDel", true, std::string("\0\x53", 2)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A parameter file that may not be written is not replaced: "FILE ACCESS DENIED", the file and
+// its mode as they were, nothing asked of the unit, nothing left. A file read-only for everyone is
+// locked for the superuser too, as the read-only attribute always was.
+struct ReadOnlyCase {
+    const char* name;
+    unsigned mode;
+    bool ordinary_user;
+};
+// ctest lists the case by its name.
+void PrintTo(const ReadOnlyCase& c, std::ostream* os) { *os << c.name; }
+
+class ReadOnly : public FileTest, public ::testing::WithParamInterface<ReadOnlyCase> {};
+
+TEST_P(ReadOnly, FileIsNotOverwritten)
+{
+    const ReadOnlyCase& c = GetParam();
+    WriteBytes("car.ovi", Block(0x11, 0));
+    ASSERT_EQ(::chmod("car.ovi", c.mode), 0);
+    // The directory lets anyone make files: only the file's own mode stands in the way.
+    ASSERT_EQ(::chmod(".", 0777), 0);
+    SetBlock(Block(0x40, 1));
+    headless::keys("1car\rs");
+    headless::checkpoint([this] { Png("read_only_" + PngName()); });
+    headless::keys("k\x1b");
+    bool ended = false;
+    if (c.ordinary_user)
+        AsOrdinaryUser([&] { ended = RunScreen(); });
+    else
+        ended = RunScreen();
+    ASSERT_TRUE(ended);
+    EXPECT_NE(scenario::drawn("FILE ACCESS DENIED"), nullptr);
+    EXPECT_EQ(ReadBytes("car.ovi"), Block(0x11, 0));
+    struct stat st;
+    ASSERT_EQ(::stat("car.ovi", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.mode);
+    EXPECT_TRUE(scenario::requests(*unit).empty());
+    EXPECT_EQ(Entries(), std::vector<std::string>{"car.ovi"});
+    ExpectFileScreen();
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ReadOnly,
+                         ::testing::Values(ReadOnlyCase{"ReadOnlyForTheSuperuser", 0444, false},
+                                           ReadOnlyCase{"ReadOnlyForAnInstaller", 0444, true},
+                                           ReadOnlyCase{"AnotherUsersFileForAnInstaller", 0644,
+                                                        true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A file that may be written is replaced whole and keeps its permissions.
+TEST_F(Screen_, AnOverwrittenFileKeepsItsMode)
+{
+    WriteBytes("car.ovi", Block(0x11, 0));
+    ASSERT_EQ(::chmod("car.ovi", 0640), 0);
+    SetBlock(Block(0x40, 1));
+    headless::keys("1car\rs");
+    headless::keys("\x1b", 10000);
+    ASSERT_TRUE(RunScreen());
+    EXPECT_EQ(ReadBytes("car.ovi"), Block(0x40, 1));
+    struct stat st;
+    ASSERT_EQ(::stat("car.ovi", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
 TEST_F(Screen_, RepeatedSavesKeepNoFileOpen)
 {
     const int before = OpenHandles();

@@ -1,4 +1,5 @@
-// Code page 437 against UTF-8: text typed, and text shown on a terminal.
+// Code page 437 against UTF-8: text typed, text shown on a terminal, and names from outside (file
+// names) drawn as glyphs.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -57,6 +58,31 @@ const TextCase kShown[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cp437, ShownText, ::testing::ValuesIn(kShown),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class NameGlyphs : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(NameGlyphs, OneGlyphOrQuestionMarkPerCharacter)
+{
+    EXPECT_EQ(cp437::glyphs_from_utf8(GetParam().utf8), GetParam().cp437);
+}
+
+const TextCase kNames[] = {
+    {"Ascii", "car_1.ovi", "car_1.ovi"},
+    {"EAcute", "\xC3\xA9.ovi", "\x82.ovi"},
+    {"ControlRangePictures", "\xE2\x98\xBA\xE2\x99\xAB\xC2\xB6", "\x01\x0E\x14"},
+    {"HouseForDel", "\xE2\x8C\x82", "\x7F"},
+    {"LookAlike", "\xCE\xB2", "\xE1"},
+    {"NotInThePage", "\xC5\x91\xE2\x82\xAC", "??"},
+    {"FourByteCharacter", "x\xF0\x9F\x98\x80y", "x?y"},
+    {"RawControlCharacters", "a\nb\x7F", "a?b?"},
+    {"StrayByte", "\xFFz", "?z"},
+    {"BrokenSequence", "\xC3z", "?z"},
+    {"TruncatedAtTheEnd", "z\xE2\x98", "z?"},
+    {"Overlong", "\xC0\xAF", "?"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Names, NameGlyphs, ::testing::ValuesIn(kNames),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Cp437, EveryUpperHalfCharacterComesBackFromItsUtf8)

@@ -1,10 +1,15 @@
 // File service tests in a scratch directory: create only if new, existence, removal, the
-// current directory and the directory search.
+// current directory, the directory search, files written whole and the clean-up of what a killed
+// program left, names as drawn, and append-only records.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -101,6 +106,137 @@ TEST_F(Files, SearchGivesEveryEntryDotsFirst)
     dir_end();
     ASSERT_EQ(dir_first(&d), 0);
     EXPECT_STREQ(d.name, ".");
+}
+
+// A file written whole appears or replaces the old one only at the end; a new name is never put
+// over a file that took it meanwhile; a file read-only for everyone, or a directory, is never
+// replaced; the permissions of a replaced file stay; nothing temporary is left either way.
+TEST_F(Files, FilesWrittenWhole)
+{
+    auto Write = [](const char* name, const std::string& text, int only_new) {
+        char temp[32];
+        FILE* f = file_replace_begin(name, temp, sizeof temp);
+        if (!f) return -1;
+        EXPECT_EQ(std::string(temp).rfind(".ovi27-" + std::to_string(::getpid()) + "-", 0), 0u);
+        std::fputs(text.c_str(), f);
+        return file_replace_end(f, temp, name, only_new);
+    };
+    auto Text = [](const char* name) {
+        std::string s;
+        FILE* f = file_open(name, "rb");
+        for (int c; f && (c = std::fgetc(f)) != EOF;) s += static_cast<char>(c);
+        if (f) std::fclose(f);
+        return s;
+    };
+    auto Mode = [](const char* name) {
+        struct stat st;
+        return ::stat(name, &st) == 0 ? st.st_mode & 07777 : 0u;
+    };
+
+    EXPECT_EQ(Write("a.ovi", "new", 1), 0);
+    EXPECT_EQ(Text("a.ovi"), "new");
+    EXPECT_EQ(Write("a.ovi", "taken", 1), 1) << "a new name over an existing file";
+    EXPECT_EQ(Text("a.ovi"), "new");
+    ASSERT_EQ(::chmod("a.ovi", 0640), 0);
+    EXPECT_EQ(Write("a.ovi", "replaced", 0), 0);
+    EXPECT_EQ(Text("a.ovi"), "replaced");
+    EXPECT_EQ(Mode("a.ovi"), 0640u);
+
+    ASSERT_EQ(::chmod("a.ovi", 0444), 0);
+    EXPECT_EQ(Write("a.ovi", "locked", 0), -1) << "read-only, even for the superuser";
+    EXPECT_EQ(Text("a.ovi"), "replaced");
+    EXPECT_EQ(Mode("a.ovi"), 0444u);
+
+    // Locked while it was being written: the file made read-only meanwhile stays as it is.
+    ASSERT_EQ(::chmod("a.ovi", 0644), 0);
+    char temp[32];
+    FILE* f = file_replace_begin("a.ovi", temp, sizeof temp);
+    ASSERT_NE(f, nullptr);
+    std::fputs("late", f);
+    ASSERT_EQ(::chmod("a.ovi", 0444), 0);
+    EXPECT_EQ(file_replace_end(f, temp, "a.ovi", 0), 1);
+    EXPECT_EQ(Text("a.ovi"), "replaced");
+
+    std::filesystem::create_directory("d.ovi");
+    EXPECT_EQ(Write("d.ovi", "x", 0), -1);
+    EXPECT_EQ(Write("sub/b.ovi", "x", 1), -1);
+    EXPECT_EQ(Write("", "x", 1), -1);
+
+    f = file_replace_begin("c.ovi", temp, sizeof temp);
+    ASSERT_NE(f, nullptr);
+    file_replace_abandon(f, temp);
+    EXPECT_FALSE(std::filesystem::exists("c.ovi"));
+
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator("."))
+        left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"a.ovi", "d.ovi"}));
+}
+
+// The start-up's clean-up takes only temporary files of this program's own form whose process
+// is gone and that no one holds; everything else stays.
+TEST_F(Files, StaleTemporaryFilesOfGoneProgramsOnly)
+{
+    const pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const std::string dead = std::to_string(gone);
+    auto Make = [](const std::string& name) {
+        FILE* f = file_open(name.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("part", f);
+        std::fclose(f);
+    };
+    const std::vector<std::string> removed = {".ovi27-" + dead + "-0.tmp",
+                                              ".ovi27-" + dead + "-17.tmp"};
+    const std::vector<std::string> kept = {
+        ".ovi27-" + std::to_string(::getpid()) + "-0.tmp",  // this program, still writing
+        ".ovi27-1-0.tmp",                                   // a process that runs
+        ".ovi27-" + dead + "-1.tmp.bak",
+        ".ovi27-" + dead + "-.tmp",
+        ".ovi27--0.tmp",
+        ".ovi27-x" + dead + "-0.tmp",
+        "ovi27-" + dead + "-0.tmp",
+        ".bm.chr.new",
+        "notes.tmp",
+        "car.ovi",
+    };
+    for (const auto& n : removed) Make(n);
+    for (const auto& n : kept) Make(n);
+    // Gone here, but held by a program elsewhere (a folder shared between two machines).
+    const std::string held = ".ovi27-" + dead + "-2.tmp";
+    Make(held);
+    const int lock = ::open(held.c_str(), O_RDONLY);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    // Of that form but no file: a link (to a file that must survive) and a folder.
+    const std::string link = ".ovi27-" + dead + "-3.tmp";
+    std::filesystem::create_symlink("car.ovi", link);
+    const std::string folder = ".ovi27-" + dead + "-4.tmp";
+    std::filesystem::create_directory(folder);
+
+    file_remove_stale_temps();
+    ::close(lock);
+
+    for (const auto& n : removed) EXPECT_FALSE(std::filesystem::exists(n)) << n;
+    for (const auto& n : kept) EXPECT_TRUE(std::filesystem::exists(n)) << n;
+    EXPECT_TRUE(std::filesystem::exists(held));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+}
+
+// File names drawn: one glyph per character, cut to the room given.
+TEST_F(Files, NamesShownInCodePageGlyphs)
+{
+    char shown[8];
+    file_name_shown("\xC3\xA9t\xC3\xA9.ovi", shown, sizeof shown);
+    EXPECT_STREQ(shown, "\x82t\x82.ovi");
+    file_name_shown("\xC3\xA9t\xC3\xA9-long.ovi", shown, sizeof shown);
+    EXPECT_STREQ(shown, "\x82t\x82-lon");
+    file_name_shown("\xC5\x91", shown, sizeof shown);
+    EXPECT_STREQ(shown, "?");
 }
 
 // Records are appended whole: a header goes first only into an empty file, a folder or a

@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <tuple>
 
 #include "platform/console.h"
 #include "regolazione_fixture.h"
+#include "tests/support/scratch.h"
 
 namespace {
 
@@ -150,14 +152,11 @@ using Caso = std::tuple<Parentesi, int, Causa>;
 
 class Bracket : public Regolazione, public ::testing::WithParamInterface<Caso> {
 protected:
-    fs::path vecchia_, cartella_;
+    std::optional<ScratchDirectory> cartella_;  // a load's folder, with its file
 
     void TearDown() override
     {
-        if (!vecchia_.empty()) {
-            fs::current_path(vecchia_);
-            fs::remove_all(cartella_);
-        }
+        cartella_.reset();
         Regolazione::TearDown();
     }
 
@@ -167,13 +166,8 @@ protected:
     {
         Tieni(p.unita);
         if (p.dove == Dove::Carica) {
-            vecchia_ = fs::current_path();
-            cartella_ =
-                fs::path(OVI27_TEST_OUTPUT_DIR) / ("bracket-" + std::to_string(::getpid()) + "-" +
-                                                   std::to_string(std::get<1>(GetParam())));
-            fs::remove_all(cartella_);
-            fs::create_directories(cartella_);
-            fs::current_path(cartella_);
+            cartella_.emplace("bracket");
+            ASSERT_TRUE(cartella_->entered());
             const auto b = FileCaricato();
             std::ofstream(std::string("car.ovi"), std::ios::binary)
                 .write(reinterpret_cast<const char*>(b.data()), 60);

@@ -1,7 +1,11 @@
 // The password prompt on its own: its screen and echo, the keys it takes and ignores, the check of
-// each kind, the error screen, a heap with no room, and password changes whose file write fails.
+// each kind, the error screen, a heap with no room, and password changes whose file write fails
+// or whose file is locked.
+#include <sys/stat.h>
+
 #include "platform/console.h"
 #include "software_fixture.h"
+#include "tests/file/file_fixture.h"
 #include "tests/link/scenario.h"
 #include "texts/texts.h"
 
@@ -254,6 +258,71 @@ INSTANTIATE_TEST_SUITE_P(Steps, WriteFault,
                                            FaultCase{"CloseFails", TEXT_FAULT_CLOSE, 0},
                                            FaultCase{"RenameFails", TEXT_FAULT_RENAME, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A password file that may not be written locks the password: the change is refused with its
+// message, and the old password, the old file byte for byte and its mode stay. Read-only for
+// everyone locks it for the superuser too.
+struct LockedCase {
+    const char* name;
+    unsigned mode;
+    bool ordinary_user;
+};
+// ctest lists the case by its name.
+void PrintTo(const LockedCase& c, std::ostream* os) { *os << c.name; }
+
+class LockedFile : public Prompt, public ::testing::WithParamInterface<LockedCase> {};
+
+TEST_P(LockedFile, ChangeRefusedOldPasswordAndFileKept)
+{
+    const LockedCase& c = GetParam();
+    ASSERT_EQ(CriptaPas("abc"), 0);
+    UncriptaPas();
+    ASSERT_EQ(::chmod("bm.chr", c.mode), 0);
+    // The directory lets anyone make files: only the file's own mode stands in the way.
+    ASSERT_EQ(::chmod(".", 0777), 0);
+    const Bytes old_file = ReadRaw();
+    strcpy(new_pas, "newpw");
+    headless::keys("newpw\rk");
+    int16_t result = -2;
+    if (c.ordinary_user)
+        file_test::AsOrdinaryUser([&] { result = ChiediPassword("CONFIRM NEW PASSWORD", 2, 11); });
+    else
+        result = ChiediPassword("CONFIRM NEW PASSWORD", 2, 11);
+    EXPECT_EQ(result, 0);
+    EXPECT_NE(drawn("ERROR: PASSWORD MODIFY DENIED"), nullptr);
+    EXPECT_EQ(Lippa(), "abc");
+    EXPECT_EQ(pas_lun, 3);
+    EXPECT_EQ(ReadRaw(), old_file);
+    struct stat st;
+    ASSERT_EQ(::stat("bm.chr", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.mode);
+    EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"bm.chr"});
+    EXPECT_EQ(headless::keys_left(), 0u);
+    memset(lippa, 0, sizeof lippa);
+    UncriptaPas();
+    EXPECT_EQ(Lippa(), "abc") << "the next start-up";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, LockedFile,
+                         ::testing::Values(LockedCase{"ReadOnlyForTheSuperuser", 0444, false},
+                                           LockedCase{"ReadOnlyForAnInstaller", 0444, true},
+                                           LockedCase{"AnotherUsersFileForAnInstaller", 0644,
+                                                      true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A change that may be written keeps the file's permissions: a file kept from others stays so.
+TEST_F(Prompt, ChangedFileKeepsItsMode)
+{
+    ASSERT_EQ(CriptaPas("abc"), 0);
+    ASSERT_EQ(::chmod("bm.chr", 0600), 0);
+    strcpy(new_pas, "newpw");
+    headless::keys("newpw\r");
+    EXPECT_EQ(ChiediPassword("CONFIRM NEW PASSWORD", 2, 11), 0);
+    EXPECT_EQ(Lippa(), "newpw");
+    struct stat st;
+    ASSERT_EQ(::stat("bm.chr", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
 
 // The same without injected faults: a directory standing where the file would go cannot be
 // replaced, and a directory that has gone cannot take a new file.

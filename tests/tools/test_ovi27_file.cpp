@@ -1,6 +1,9 @@
 // ovi27-file on parameter files saved from the simulated unit: each byte shown with the screen's
 // name and units, the differences of two files, and files or command lines it refuses.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <sstream>
@@ -274,6 +277,51 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"TPS type without a number", "show good.ovi --tps", "--tps takes a type"},
         RefusedCase{"unknown option", "show good.ovi --cylinders 4", "unknown option"}),
     [](const auto& info) { return CaseName(info.param.name); });
+
+// A file it may not read is refused with the reason, as an installer without the right sees it:
+// the tool runs as an ordinary user.
+TEST_F(OviFile, AFileItMayNotReadIsRefusedWithTheReason)
+{
+    Save("good.ovi", {});
+    Save("locked.ovi", {});
+    ASSERT_EQ(::chmod("locked.ovi", 0), 0);
+    fs::create_directory("folder.ovi");
+    struct Case {
+        const char* file;
+        const char* message;
+    };
+    for (const Case& c : {Case{"locked.ovi", "locked.ovi: cannot be read: Permission denied"},
+                          Case{"folder.ovi", "folder.ovi: not a regular file (a directory)"},
+                          Case{"good.ovi", ""}}) {
+        SCOPED_TRACE(c.file);
+        int err[2];
+        ASSERT_EQ(::pipe(err), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::dup2(err[1], 2);
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(126);
+            ::execl(OVI27_FILE_TOOL, "ovi27-file", "show", c.file, static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(err[1]);
+        std::string text;
+        char buf[512];
+        for (ssize_t n; (n = ::read(err[0], buf, sizeof buf)) > 0;) text.append(buf, n);
+        ::close(err[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (*c.message == 0) {
+            EXPECT_EQ(WEXITSTATUS(status), 0) << "readable by anyone: " << text;
+            continue;
+        }
+        EXPECT_EQ(WEXITSTATUS(status), 2);
+        EXPECT_NE(text.find(c.message), std::string::npos) << text;
+    }
+}
 
 TEST_F(OviFile, HelpSaysHowToUseIt)
 {

@@ -12,6 +12,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -183,6 +185,58 @@ TEST(SimTool, RepliesArePacedAtTheLineSpeed)
 
 // The tool may close the device and open it again (a second run of the program): the unit is
 // still there, and its log has every frame with its time.
+// A program holds the device in exclusive mode and with a lock while it has it open; killed
+// outright it never lets the mode go, and the next program would find the device in use. The
+// simulated unit clears the mode once the program's side has closed, and not while the program
+// still holds it.
+TEST(SimTool, ExclusiveModeOfAKilledProgramIsCleared)
+{
+    SimProcess sim({});
+    ASSERT_FALSE(sim.device().empty());
+    const char* device = sim.device().c_str();
+    // The test's own descriptor, opened first: it reads the mode and exchanges frames with the
+    // unit, whose reply comes only after it has seen every close before the request.
+    const int observer = open_raw(sim.device());
+    ASSERT_GE(observer, 0);
+    auto exclusive = [&] {
+        int e = -1;
+        ioctl(observer, TIOCGEXCL, &e);
+        return e;
+    };
+    auto exchange = [&] { return ask(observer, {0x07, 0xBD, 0xC4}, 3).size(); };
+
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t program = fork();
+    ASSERT_GE(program, 0);
+    if (program == 0) {
+        // As the tty backend holds a device.
+        const int fd = open(device, O_RDWR | O_NOCTTY);
+        if (fd < 0 || ioctl(fd, TIOCEXCL) != 0 || flock(fd, LOCK_EX | LOCK_NB) != 0) _exit(1);
+        const char c = 1;
+        if (write(ready[1], &c, 1) != 1) _exit(1);
+        for (;;) pause();
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    close(ready[0]);
+    close(ready[1]);
+    EXPECT_EQ(exclusive(), 1);
+
+    // Another descriptor opened and closed meanwhile (the superuser may): the mode stays.
+    const int other = open(device, O_RDWR | O_NOCTTY);
+    ASSERT_GE(other, 0);
+    close(other);
+    EXPECT_EQ(exchange(), 3u);
+    EXPECT_EQ(exclusive(), 1) << "cleared while its program holds the device";
+
+    kill(program, SIGKILL);
+    ASSERT_EQ(waitpid(program, nullptr, 0), program);
+    EXPECT_EQ(exchange(), 3u);
+    EXPECT_EQ(exclusive(), 0) << "left in exclusive mode by a program that is gone";
+    close(observer);
+}
+
 TEST(SimTool, SurvivesTheDeviceClosedAndReopened)
 {
     const std::string log = out_dir() + "/frames.log";

@@ -3,6 +3,7 @@
 // the hint line, the help line and the cut-off lines inside the screen. Built once per edition.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -78,6 +79,31 @@ TEST_F(VetturaTexts, OptionsStayInTheirBars)
 {
     for (int s = 0; s < 11; s++)
         for (int i = 0; i < kOpzioni[s]; i++) ExpectInBar((uint8_t)i, txt_vettura_opzioni[s][i]);
+}
+
+// The edit bar behind each option stays inside the screen's yellow frame, however long the
+// option: the frame's sides are whole beside it and the bar still reaches the text's ends.
+TEST_F(VetturaTexts, OptionBarsStayInsideTheFrame)
+{
+    const std::string longest(50, 'W');  // the most a line holds
+    auto check = [](uint8_t riga, const char* s) {
+        SCOPED_TRACE(std::string(OVI27_EDITION) + ": \"" + s + "\"");
+        cleardevice();
+        setcolor(YELLOW);
+        rectangle(0, 0, 639, 479);
+        snprintf(buffer_stringhe[riga], sizeof buffer_stringhe[riga], "%s", s);
+        BarraRiga(riga, CYAN);
+        const int w = LarghezzaRiga(riga);
+        for (int y = 222 + 30 * riga; y <= 244 + 30 * riga; y++) {
+            ASSERT_EQ(headless::pixel(0, y), YELLOW) << "left side of the frame at y " << y;
+            ASSERT_EQ(headless::pixel(639, y), YELLOW) << "right side of the frame at y " << y;
+            ASSERT_EQ(headless::pixel(std::max(1, 319 - w), y), CYAN);
+            ASSERT_EQ(headless::pixel(std::min(638, 319 + w), y), CYAN);
+        }
+    };
+    for (int s = 0; s < 11; s++)
+        for (int i = 0; i < kOpzioni[s]; i++) check((uint8_t)i, txt_vettura_opzioni[s][i]);
+    check(5, longest.c_str());
 }
 
 TEST_F(VetturaTexts, ValuesStayInTheirBars)

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -70,7 +69,8 @@ bool Leggi(const char* nome, Bytes& b)
         return false;
     }
     if (!S_ISREG(st.st_mode)) {
-        fprintf(stderr, "ovi27-file: %s: not a regular file\n", nome);
+        fprintf(stderr, "ovi27-file: %s: not a regular file%s\n", nome,
+                S_ISDIR(st.st_mode) ? " (a directory)" : "");
         return false;
     }
     if (st.st_size != static_cast<off_t>(kBlocco)) {
@@ -80,14 +80,24 @@ bool Leggi(const char* nome, Bytes& b)
                 nome, static_cast<long long>(st.st_size), kBlocco);
         return false;
     }
-    std::ifstream f(nome, std::ios::binary);
-    b.assign(kBlocco, 0);
-    if (!f.read(reinterpret_cast<char*>(b.data()), kBlocco)) {
-        fprintf(stderr, "ovi27-file: %s: cannot be read whole\n", nome);
+    // The reason goes with the refusal: no permission to read it, an I/O error ...
+    FILE* f = fopen(nome, "rb");
+    if (f == nullptr) {
+        fprintf(stderr, "ovi27-file: %s: cannot be read: %s\n", nome, strerror(errno));
         return false;
     }
+    b.assign(kBlocco, 0);
+    const size_t letti = fread(b.data(), 1, kBlocco, f);
+    const int errore = ferror(f) ? errno : 0;
     // One more byte means the file grew while it was read.
-    if (f.get() != std::char_traits<char>::eof()) {
+    const bool cresciuto = letti == kBlocco && fgetc(f) != EOF;
+    fclose(f);
+    if (letti != kBlocco) {
+        fprintf(stderr, "ovi27-file: %s: cannot be read whole: %s\n", nome,
+                errore ? strerror(errore) : "it became shorter while it was read");
+        return false;
+    }
+    if (cresciuto) {
         fprintf(stderr, "ovi27-file: %s: changed while it was read\n", nome);
         return false;
     }
