@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/clock.h"
+#include "platform/clock_device.h"
 #include "platform/console.h"
 #include "platform/core/core.h"
 #include "platform/lifecycle.h"
@@ -34,6 +35,7 @@ int32_t calendar_origin = kDefaultCalendar;
 ClockDevice* device = nullptr;
 bool display = true;
 bool quit_flag = false;
+bool in_quit_hook = false;  // the hook is running: a pending quit no longer counts as a key
 void (*quit_hook)(void) = nullptr;
 std::vector<Tone> tone_log;
 
@@ -194,7 +196,12 @@ int getch(void) {
     return byte;
 }
 
-int kbhit(void) { return !script.empty() && script.front().due_us <= now ? 1 : 0; }
+// A pending quit counts as a key, as in the windowed backend, so that loops waiting for one go
+// back to getch, which runs the quit hook.
+int kbhit(void) {
+    if (quit_flag && !in_quit_hook) return 1;
+    return !script.empty() && script.front().due_us <= now ? 1 : 0;
+}
 
 // ---- sound.h -----------------------------------------------------------------------------
 
@@ -232,7 +239,13 @@ void clock_attach_device(ClockDevice* d) { device = d; }
 void platform_init(void (*hook)(void)) { quit_hook = hook; }
 int quit_requested(void) { return quit_flag ? 1 : 0; }
 void quit_if_requested(void) {
-    if (quit_flag && quit_hook) quit_hook();
+    if (!quit_flag || !quit_hook) return;
+    struct InHook {
+        bool before = in_quit_hook;
+        InHook() { in_quit_hook = true; }
+        ~InHook() { in_quit_hook = before; }  // the hook may throw in tests
+    } in_hook;
+    quit_hook();
 }
 
 // ---- core.h backend hooks ----------------------------------------------------------------

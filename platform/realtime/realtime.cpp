@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "platform/clock.h"
+#include "platform/clock_device.h"
 #include "platform/core/core.h"
 
 namespace {

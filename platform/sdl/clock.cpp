@@ -1,6 +1,7 @@
 // The real clock of the windowed build: pauses that keep the window alive and drive an attached
 // clock device (the simulated unit's UART), a monotonic count and the calendar clock.
 #include "platform/clock.h"
+#include "platform/clock_device.h"
 
 #include <algorithm>
 #include <chrono>
