@@ -35,12 +35,12 @@ int8_t TrattieniTasti(int8_t si_trattieni)
 
 void TimeOutSuTesto(int8_t si_testo) { timeout_su_testo = si_testo; }
 
-// What ends a wait early: a key waiting, or the user closing the window (which is then handled
-// like a key left for the caller: the quit runs at the caller's next key read).
+// What ends a wait early: a key waiting, or the user closing the window (kbhit counts it as a
+// key left for the caller: the quit runs at the caller's next key read).
 static int TastoInAttesa(void)
 {
     if (tasti_trattenuti) return 0;
-    return kbhit() || quit_requested();
+    return kbhit();
 }
 
 // With the keys held nothing but a close request can end an exchange with a unit that answers

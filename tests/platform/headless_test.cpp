@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/clock_device.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
@@ -207,6 +208,29 @@ TEST_F(Headless, QuitRequestRunsTheHookAtTheNextKeyRead)
     EXPECT_EQ(headless::keys_left(), 1u);
     headless::reset();
     EXPECT_EQ(quit_requested(), 0);
+    platform_init(nullptr);
+}
+
+// As in the windowed backend: a pending quit counts as a key until its hook runs, so that a loop
+// waiting for a key (the link's waits among them) goes back to getch.
+int kbhit_in_hook = -1;
+void hook_looking_at_kbhit()
+{
+    kbhit_in_hook = kbhit();
+    throw Quit{};
+}
+
+TEST_F(Headless, PendingQuitCountsAsAKeyUntilItsHookRuns)
+{
+    platform_init(hook_looking_at_kbhit);
+    EXPECT_EQ(kbhit(), 0);
+    headless::request_quit();
+    EXPECT_NE(kbhit(), 0);
+    EXPECT_THROW(getch(), Quit);
+    EXPECT_EQ(kbhit_in_hook, 0);  // the shutdown's own waits are not cut short by it
+    EXPECT_NE(kbhit(), 0);        // still pending after the hook came back
+    headless::reset();
+    EXPECT_EQ(kbhit(), 0);
     platform_init(nullptr);
 }
 
