@@ -56,8 +56,11 @@ test: build asan tsan fuzz package
 demo: build
 	./build/ovi27/ovi27-demo
 
+# The table of every exchange against the line first, then each benchmark's own figures.
 bench: build
-	@for b in build/bench/*/bench_*; do [ -x "$$b" ] && { echo "== $$b"; "$$b" || exit 1; }; done; true
+	@build/bench/line/bench_line
+	@for b in build/bench/*/bench_*; do [ "$$b" = build/bench/line/bench_line ] && continue; \
+	  [ -x "$$b" ] && { echo "== $$b"; "$$b" || exit 1; }; done; true
 
 # The Debian package (build/ovi27_<version>_<arch>.deb): editions, simulated unit, ovi27-file.
 package: build
