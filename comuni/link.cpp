@@ -56,6 +56,14 @@ static void ScartaRicevuti(void)
     while (NumCarR() > 0) ReciveCar(&b);
 }
 
+// One of the wait's 1 ms pauses. It ends early only once the bytes or a key are there; the wait
+// still counts whole pauses, so its time-out expires when it always did.
+static void PausaAttesa(int16_t n_caratteri)
+{
+    uint64_t fine = clock_us() + 1000;
+    while (pause_until(fine) && NumCarR() < n_caratteri && !TastoInAttesa()) {}
+}
+
 uint8_t AspettaCaratteri(int16_t n_caratteri)
 {
     int16_t cont_timeout;
@@ -67,7 +75,7 @@ uint8_t AspettaCaratteri(int16_t n_caratteri)
         if (NumCarR() >= n_caratteri) break;
         if (--cont_timeout == 0) break;
         if (TastoInAttesa()) break;
-        delay(1);
+        PausaAttesa(n_caratteri);
     }
     if (TastoInAttesa()) {
         pressed = 1;

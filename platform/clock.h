@@ -14,3 +14,11 @@ int32_t clock_seconds(void);  // calendar clock, whole seconds
 // about 1 ms, earlier when a device event is due sooner. Used by loops that poll hardware state
 // without a pause of their own.
 void cpu_idle(void);
+
+// A pause that ends early for what the link waits for: it lasts until clock_us() reaches
+// until_us, but returns as soon as the serial interrupt has been served (a byte has arrived, the
+// transmitter has become free), a key has come or the window has been closed. Non-zero when it
+// ended early (or at once, for an interrupt served since the clock last returned); the caller
+// looks again at what it waits for and pauses on to the same until_us, so a time-out counted in
+// such pauses expires exactly when whole pauses would have ended.
+int pause_until(uint64_t until_us);

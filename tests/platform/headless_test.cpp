@@ -10,8 +10,10 @@
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
+#include "platform/irq.h"
 #include "platform/lifecycle.h"
 #include "platform/sound.h"
+#include "platform/uart.h"
 
 namespace {
 
@@ -144,6 +146,65 @@ TEST_F(Headless, CpuIdleStopsAtTheNextEventWithinAMillisecond)
     cpu_idle();
     EXPECT_EQ(clock_us(), 1900u);
     EXPECT_EQ(dev.ran, (std::vector<uint64_t>{250, 1900}));
+}
+
+// A device that serves the serial interrupt at each of its times, as a byte reaching the UART's
+// receive register does.
+int served = 0;
+void count_interrupt() { served++; }
+struct Interrupter : Recorder {
+    void run_until(uint64_t now) override
+    {
+        if (next >= due.size() || due[next] > now) return;
+        ran.push_back(clock_us());
+        next++;
+        disable();
+        call_vector(VECTOR_PORT1);
+        enable();
+    }
+};
+
+TEST_F(Headless, PauseEndsWhenAnInterruptIsServedOrAKeyComesDue)
+{
+    served = 0;
+    setvect(VECTOR_PORT1, count_interrupt);
+    Interrupter dev;
+    dev.due = {1300, 1300, 6000, 8000};
+    clock_attach_device(&dev);
+    pause_until(0);  // whatever earlier tests left behind
+    EXPECT_EQ(pause_until(5000), 1);
+    EXPECT_EQ(clock_us(), 1300u);
+    EXPECT_EQ(served, 1);  // the pause ended at the first; the second is on its way
+    EXPECT_EQ(pause_until(5000), 1);
+    EXPECT_EQ(served, 2);
+    EXPECT_EQ(clock_us(), 1300u);
+    EXPECT_EQ(pause_until(5000), 0);  // nothing more before the end: it lasts to the end
+    EXPECT_EQ(clock_us(), 5000u);
+    headless::key('k', 7);
+    EXPECT_EQ(pause_until(7500), 1);
+    EXPECT_EQ(clock_us(), 6000u);
+    EXPECT_EQ(pause_until(7500), 1);
+    EXPECT_EQ(clock_us(), 7000u);     // the key came due
+    EXPECT_EQ(pause_until(7500), 0);  // a key already waiting does not end it again
+    EXPECT_EQ(clock_us(), 7500u);
+    delay(1);  // one served in a plain delay: the next pause ends at once
+    EXPECT_EQ(served, 4);
+    EXPECT_EQ(pause_until(9000), 1);
+    EXPECT_EQ(clock_us(), 8500u);
+    setvect(VECTOR_PORT1, nullptr);
+}
+
+TEST_F(Headless, PauseWithoutEventsLastsToItsEnd)
+{
+    Recorder dev;
+    dev.due = {2500};
+    clock_attach_device(&dev);
+    pause_until(0);
+    EXPECT_EQ(pause_until(4000), 0);
+    EXPECT_EQ(clock_us(), 4000u);
+    EXPECT_EQ(dev.ran, (std::vector<uint64_t>{2500}));  // events without an interrupt run on
+    EXPECT_EQ(pause_until(3000), 0);                    // an end already past: at once
+    EXPECT_EQ(clock_us(), 4000u);
 }
 
 TEST_F(Headless, DeviceStaysAttachedAcrossReset)
