@@ -1,7 +1,7 @@
 # Top-level commands: `make demo` and `make test` do all the set-up on a fresh Debian machine.
 # Other targets: build, asan, tsan, fuzz, bench, package, install, clean, deps.
 
-PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev \
+PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libx11-dev libpng-dev libgtest-dev libgmock-dev \
             libbenchmark-dev hershey-fonts-data console-setup-linux xvfb xauth xdotool \
             x11-apps imagemagick zlib1g-dev dpkg-dev clang libclang-rt-dev
 JOBS ?= $(shell nproc)
