@@ -33,9 +33,19 @@ bool is_serial_vector(int vector) { return vector == VECTOR_PORT1 || vector == V
 std::atomic<uint64_t> served{0};
 std::atomic<int> waiters{0};
 
+thread_local bool wake_when_enabled = false;  // an interrupt served under the lock
+
 int wake_fd() {
     static const int fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     return fd;
+}
+
+void wake_waiters() {
+    if (waiters.load() > 0 && wake_fd() >= 0) {
+        const uint64_t one = 1;
+        ssize_t r = write(wake_fd(), &one, sizeof one);
+        (void)r;
+    }
 }
 }  // namespace
 
@@ -50,6 +60,10 @@ void enable(void) {
     own_depth--;
     depth.fetch_sub(1);
     lock.unlock();
+    if (own_depth == 0 && wake_when_enabled) {
+        wake_when_enabled = false;
+        wake_waiters();
+    }
 }
 
 int interrupts_disabled(void) { return depth.load() > 0 ? 1 : 0; }
@@ -77,11 +91,12 @@ void call_vector(int vector) {
     if (handler == nullptr || !vector_installed(vector)) return;
     handler();
     served.fetch_add(1);
-    if (waiters.load() > 0 && wake_fd() >= 0) {
-        const uint64_t one = 1;
-        ssize_t r = write(wake_fd(), &one, sizeof one);
-        (void)r;
-    }
+    // A clock waiting for this is woken once the lock is free, so that it does not wake only to
+    // wait for the lock behind the caller.
+    if (own_depth > 0)
+        wake_when_enabled = true;
+    else
+        wake_waiters();
 }
 
 namespace core {

@@ -54,11 +54,14 @@ void delay(unsigned milliseconds) {
 int pause_until(uint64_t until_us) {
     const uint64_t keys = sdlwin::keys_come();
     const int quit = quit_requested();
+    sdlwin::service();
     for (;;) {
-        sdlwin::service();
         if (interrupt_came() || sdlwin::keys_come() != keys || quit_requested() != quit) return 1;
         if (clock_us() >= until_us) break;
         sdlwin::wait_for_interrupt(until_us, g_seen_interrupts);
+        // Woken by an interrupt: back to the caller at once, which looks at the keys itself.
+        // Otherwise the display, a signal, a device event or a presentation is due.
+        if (core::interrupts_served() == g_seen_interrupts) sdlwin::service();
     }
     sdlwin::device_run();
     return interrupt_came() ? 1 : 0;
