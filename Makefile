@@ -1,7 +1,7 @@
 # Top-level commands: `make demo` and `make test` do all the set-up on a fresh Debian machine.
 # Other targets: check, build, asan, tsan, fuzz, bench, package, install, clean, deps.
 
-PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev \
+PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libx11-dev libpng-dev libgtest-dev libgmock-dev \
             libbenchmark-dev hershey-fonts-data console-setup-linux xvfb xauth xdotool \
             x11-apps imagemagick zlib1g-dev dpkg-dev clang libclang-rt-dev clang-format
 JOBS ?= $(shell nproc)
@@ -61,8 +61,11 @@ test: check build asan tsan fuzz package
 demo: build
 	./build/ovi27/ovi27-demo
 
+# The table of every exchange against the line first, then each benchmark's own figures.
 bench: build
-	@for b in build/bench/*/bench_*; do [ -x "$$b" ] && { echo "== $$b"; "$$b" || exit 1; }; done; true
+	@build/bench/line/bench_line
+	@for b in build/bench/*/bench_*; do [ "$$b" = build/bench/line/bench_line ] && continue; \
+	  [ -x "$$b" ] && { echo "== $$b"; "$$b" || exit 1; }; done; true
 
 # The Debian package (build/ovi27_<version>_<arch>.deb): editions, simulated unit, ovi27-file.
 package: build

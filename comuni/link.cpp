@@ -39,12 +39,12 @@ void TimeOutSuTesto(int8_t si_testo) { timeout_su_testo = si_testo; }
 
 void TimeOutMuto(int8_t si_muto) { timeout_muto = si_muto; }
 
-// What ends a wait early: a key waiting, or the user closing the window (which is then handled
-// like a key left for the caller: the quit runs at the caller's next key read).
+// What ends a wait early: a key waiting, or the user closing the window (kbhit counts it as a
+// key left for the caller: the quit runs at the caller's next key read).
 static int TastoInAttesa(void)
 {
     if (tasti_trattenuti) return 0;
-    return kbhit() || quit_requested();
+    return kbhit();
 }
 
 // With the keys held nothing but a close request can end an exchange with a unit that answers
@@ -60,6 +60,14 @@ static void ScartaRicevuti(void)
     while (NumCarR() > 0) ReciveCar(&b);
 }
 
+// One of the wait's 1 ms pauses. It ends early only once the bytes or a key are there; the wait
+// still counts whole pauses, so its time-out expires when it always did.
+static void PausaAttesa(int16_t n_caratteri)
+{
+    uint64_t fine = clock_us() + 1000;
+    while (pause_until(fine) && NumCarR() < n_caratteri && !TastoInAttesa()) {}
+}
+
 uint8_t AspettaCaratteri(int16_t n_caratteri)
 {
     int16_t cont_timeout;
@@ -71,7 +79,7 @@ uint8_t AspettaCaratteri(int16_t n_caratteri)
         if (NumCarR() >= n_caratteri) break;
         if (--cont_timeout == 0) break;
         if (TastoInAttesa()) break;
-        delay(1);
+        PausaAttesa(n_caratteri);
     }
     if (TastoInAttesa()) {
         pressed = 1;

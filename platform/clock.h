@@ -15,14 +15,10 @@ int32_t clock_seconds(void);  // calendar clock, whole seconds
 // without a pause of their own.
 void cpu_idle(void);
 
-// A simulated device driven by the clock (the in-process control unit behind the simulated
-// UART). The clock runs the device's events in time order whenever time passes in delay() and
-// cpu_idle(), on the virtual clock at their exact times.
-struct ClockDevice {
-    virtual ~ClockDevice() = default;
-    // Time of the next event in microseconds of clock_us(), or UINT64_MAX when none is due.
-    virtual uint64_t next_event_us() = 0;
-    // Run every event due at or before now_us.
-    virtual void run_until(uint64_t now_us) = 0;
-};
-void clock_attach_device(ClockDevice* device);  // nullptr detaches
+// A pause that ends early for what the link waits for: it lasts until clock_us() reaches
+// until_us, but returns as soon as the serial interrupt has been served (a byte has arrived, the
+// transmitter has become free), a key has come or the window has been closed. Non-zero when it
+// ended early (or at once, for an interrupt served since the clock last returned); the caller
+// looks again at what it waits for and pauses on to the same until_us, so a time-out counted in
+// such pauses expires exactly when whole pauses would have ended.
+int pause_until(uint64_t until_us);

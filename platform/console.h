@@ -17,7 +17,9 @@ int dos_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // When the user has closed the window (or the program was asked to stop), the quit hook runs
 // here; see lifecycle.h.
 int getch(void);
-// Non-zero while a key byte is waiting; never blocks.
+// Non-zero while a key byte is waiting, or while a quit is pending (the window closed) and the
+// quit hook is not running yet, so that a loop waiting for a key goes back to getch, which runs
+// it; never blocks.
 int kbhit(void);
 
 // Scan codes of the extended keys the screens use.

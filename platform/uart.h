@@ -27,6 +27,35 @@ enum {
     UART_LSR = 5,   // line status
     UART_MSR = 6,   // modem status
     UART_SCRATCH = 7,
+    // Interrupt enable bits; the rest of the register reads back as 0.
+    IER_RECEIVED = 0x01,
+    IER_THR_EMPTY = 0x02,
+    IER_LINE_STATUS = 0x04,
+    IER_MODEM_STATUS = 0x08,
+    IER_MASK = 0x0F,
+    // Interrupt identification: the source an interrupt is for, the highest pending first (line
+    // status, then received data, then transmitter empty); bit 0 set when none is pending.
+    IIR_NONE = 0x01,
+    IIR_THR_EMPTY = 0x02,
+    IIR_RECEIVED = 0x04,
+    IIR_LINE_STATUS = 0x06,
+    // FIFO control, written at the identification register's address.
+    FCR_CLEAR_RECEIVE = 0x02,
+    // Line control bits.
+    LCR_WORD_LENGTH = 0x03,  // data bits minus 5
+    LCR_TWO_STOP_BITS = 0x04,
+    LCR_PARITY = 0x08,
+    LCR_EVEN_PARITY = 0x10,
+    LCR_STICK_PARITY = 0x20,
+    LCR_BREAK = 0x40,
+    LCR_DLAB = 0x80,  // divisor latch selected at offsets 0 and 1
+    // Modem control bits; the rest of the register reads back as 0.
+    MCR_DTR = 0x01,
+    MCR_RTS = 0x02,
+    MCR_OUT1 = 0x04,
+    MCR_OUT2 = 0x08,  // connects the UART's interrupt line to the controller
+    MCR_LOOP = 0x10,
+    MCR_MASK = 0x1F,
     // Line status bits.
     LSR_DATA_READY = 0x01,
     LSR_OVERRUN = 0x02,
@@ -35,10 +64,19 @@ enum {
     LSR_BREAK = 0x10,
     LSR_THR_EMPTY = 0x20,
     LSR_TX_EMPTY = 0x40,
+    LSR_ERRORS = 0x1E,  // overrun, parity, framing, break: cleared by reading the register
+    // Modem status bits (the lines' present state; no change bits are kept).
+    MSR_CTS = 0x10,
+    MSR_DSR = 0x20,
+    MSR_RI = 0x40,
+    MSR_DCD = 0x80,
     // Interrupt controller.
     PIC_COMMAND = 0x20,
     PIC_MASK = 0x21,
     PIC_EOI = 0x20,
+    PIC_MASK_AT_POWER_ON = 0xB8,  // a PC after boot: lines 3, 4, 5 and 7 masked
+    IRQ_PORT1 = 4,                // controller lines of the two ports
+    IRQ_PORT2 = 3,
     // Interrupt vectors of the two ports.
     VECTOR_PORT1 = 0x0C,
     VECTOR_PORT2 = 0x0B,

@@ -1,10 +1,18 @@
 // The "interrupts disabled" lock: a recursive mutex shared by the program thread and the UART
 // backend's I/O thread, with a depth count so that anyone can ask whether it is held. Beside it,
-// the serial interrupt vector, changed and called only with the lock held.
+// the serial interrupt vector, changed and called only with the lock held, and the wake-up of a
+// clock waiting for the next interrupt.
 #include "platform/irq.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <ctime>
 #include <mutex>
+
+#include "platform/core/interrupt_wait.h"
 
 #include "platform/uart.h"
 
@@ -18,6 +26,27 @@ std::atomic<int> serial_vector{0};
 std::atomic<void (*)(void)> serial_handler{nullptr};
 
 bool is_serial_vector(int vector) { return vector == VECTOR_PORT1 || vector == VECTOR_PORT2; }
+
+// Served interrupts, and the clocks waiting for the next one. A waiter registers before it looks
+// at the count, the handler's caller counts before it looks for waiters: one of them sees the
+// other, so no wake-up is lost.
+std::atomic<uint64_t> served{0};
+std::atomic<int> waiters{0};
+
+thread_local bool wake_when_enabled = false;  // an interrupt served under the lock
+
+int wake_fd() {
+    static const int fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    return fd;
+}
+
+void wake_waiters() {
+    if (waiters.load() > 0 && wake_fd() >= 0) {
+        const uint64_t one = 1;
+        ssize_t r = write(wake_fd(), &one, sizeof one);
+        (void)r;
+    }
+}
 }  // namespace
 
 void disable(void) {
@@ -31,6 +60,10 @@ void enable(void) {
     own_depth--;
     depth.fetch_sub(1);
     lock.unlock();
+    if (own_depth == 0 && wake_when_enabled) {
+        wake_when_enabled = false;
+        wake_waiters();
+    }
 }
 
 int interrupts_disabled(void) { return depth.load() > 0 ? 1 : 0; }
@@ -55,5 +88,37 @@ int vector_installed(int vector) {
 
 void call_vector(int vector) {
     void (*handler)(void) = serial_handler.load();
-    if (handler != nullptr && vector_installed(vector)) handler();
+    if (handler == nullptr || !vector_installed(vector)) return;
+    handler();
+    served.fetch_add(1);
+    // A clock waiting for this is woken once the lock is free, so that it does not wake only to
+    // wait for the lock behind the caller.
+    if (own_depth > 0)
+        wake_when_enabled = true;
+    else
+        wake_waiters();
 }
+
+namespace core {
+
+uint64_t interrupts_served() { return served.load(); }
+
+void wait_for_interrupt(uint64_t seen, uint64_t timeout_us, const int* fds, int n) {
+    pollfd p[4];
+    int count = 0;
+    p[count++] = {wake_fd(), POLLIN, 0};
+    for (int k = 0; k < n && count < 4; ++k)
+        if (fds[k] >= 0) p[count++] = {fds[k], POLLIN, 0};
+    const timespec t{(time_t)(timeout_us / 1000000), (long)(timeout_us % 1000000) * 1000};
+    waiters.fetch_add(1);
+    // A descriptor that could not be made (-1) is left out by ppoll, which then only waits.
+    if (served.load() == seen) ppoll(p, count, timeout_us == UINT64_MAX ? nullptr : &t, nullptr);
+    waiters.fetch_sub(1);
+    uint64_t drained;
+    if (p[0].fd >= 0) {
+        ssize_t r = read(p[0].fd, &drained, sizeof drained);  // a stale wake-up goes too
+        (void)r;
+    }
+}
+
+}  // namespace core

@@ -9,8 +9,10 @@
 #include <memory>
 
 #include "platform/clock.h"
+#include "platform/clock_device.h"
 #include "platform/console.h"
 #include "platform/core/core.h"
+#include "platform/core/interrupt_wait.h"
 #include "platform/lifecycle.h"
 #include "platform/sound.h"
 
@@ -34,22 +36,38 @@ int32_t calendar_origin = kDefaultCalendar;
 ClockDevice* device = nullptr;
 bool display = true;
 bool quit_flag = false;
+bool in_quit_hook = false;  // the hook is running: a pending quit no longer counts as a key
 void (*quit_hook)(void) = nullptr;
 std::vector<Tone> tone_log;
 
-// Move the clock to `until`, running the device's events in time order at their own times.
-void advance_to(uint64_t until) {
+uint64_t seen_interrupts = 0;  // served interrupts when a pause last returned
+
+// Move the clock to `until`, running the device's events in time order at their own times. With
+// `early`, stop as soon as one of them has served an interrupt or a key has come due on the way:
+// true when it stopped before `until`.
+bool advance_to(uint64_t until, bool early = false) {
+    const uint64_t served = core::interrupts_served();
+    const uint64_t key_due = early && !script.empty() && script.front().due_us > now
+                                 ? script.front().due_us
+                                 : UINT64_MAX;
     // A device may queue follow-up events at the same instant; one that keeps reporting the same
     // due event without running it would hang the test, so give up on it after a while.
     int stalled = 0;
     while (device && stalled < 100000) {
         const uint64_t next = device->next_event_us();
         if (next == UINT64_MAX || next > until) break;
+        if (key_due < next) break;
         if (next > now) now = next;
         device->run_until(now);
+        if (early && core::interrupts_served() != served) return now < until;
         stalled = device && device->next_event_us() == next ? stalled + 1 : 0;
     }
+    if (key_due <= until && key_due > now) {
+        now = key_due;
+        return now < until;
+    }
     if (until > now) now = until;
+    return false;
 }
 
 // Text log on from the start in tests.
@@ -194,7 +212,12 @@ int getch(void) {
     return byte;
 }
 
-int kbhit(void) { return !script.empty() && script.front().due_us <= now ? 1 : 0; }
+// A pending quit counts as a key, as in the windowed backend, so that loops waiting for one go
+// back to getch, which runs the quit hook.
+int kbhit(void) {
+    if (quit_flag && !in_quit_hook) return 1;
+    return !script.empty() && script.front().due_us <= now ? 1 : 0;
+}
 
 // ---- sound.h -----------------------------------------------------------------------------
 
@@ -213,6 +236,17 @@ void nosound(void) {
 // ---- clock.h -----------------------------------------------------------------------------
 
 void delay(unsigned milliseconds) { advance_to(now + uint64_t{milliseconds} * 1000); }
+
+int pause_until(uint64_t until_us) {
+    const uint64_t served = core::interrupts_served();
+    if (served != seen_interrupts) {  // served since the last pause: the caller may not know
+        seen_interrupts = served;
+        return 1;
+    }
+    const bool early = advance_to(until_us, true);
+    seen_interrupts = core::interrupts_served();
+    return early ? 1 : 0;
+}
 uint32_t clock_ms(void) { return static_cast<uint32_t>(now / 1000); }
 uint64_t clock_us(void) { return now; }
 int32_t clock_seconds(void) { return calendar_origin + static_cast<int32_t>(now / 1000000); }
@@ -232,7 +266,13 @@ void clock_attach_device(ClockDevice* d) { device = d; }
 void platform_init(void (*hook)(void)) { quit_hook = hook; }
 int quit_requested(void) { return quit_flag ? 1 : 0; }
 void quit_if_requested(void) {
-    if (quit_flag && quit_hook) quit_hook();
+    if (!quit_flag || !quit_hook) return;
+    struct InHook {
+        bool before = in_quit_hook;
+        InHook() { in_quit_hook = true; }
+        ~InHook() { in_quit_hook = before; }  // the hook may throw in tests
+    } in_hook;
+    quit_hook();
 }
 
 // ---- core.h backend hooks ----------------------------------------------------------------

@@ -6,7 +6,9 @@
 #include <ctime>
 
 #include "platform/clock.h"
+#include "platform/clock_device.h"
 #include "platform/core/core.h"
+#include "platform/core/interrupt_wait.h"
 
 namespace {
 
@@ -23,13 +25,37 @@ void sleep_us(uint64_t us) {
     while (nanosleep(&t, &t) != 0) {}
 }
 
+uint64_t seen_interrupts = 0;  // served interrupts when the clock last returned from a wait
+
+// An interrupt has been served since the clock last returned: the caller may not have seen it.
+bool interrupt_came() {
+    const uint64_t served = core::interrupts_served();
+    if (served == seen_interrupts) return false;
+    seen_interrupts = served;
+    return true;
+}
+
 }  // namespace
 
 void delay(unsigned milliseconds) { sleep_us((uint64_t)milliseconds * 1000); }
 uint32_t clock_ms(void) { return (uint32_t)(clock_us() / 1000); }
 uint64_t clock_us(void) { return monotonic_us() - start_us; }
 int32_t clock_seconds(void) { return (int32_t)time(nullptr); }
-void cpu_idle(void) { sleep_us(1000); }
+// The processor's halt: until the next served interrupt, 1 ms at most.
+void cpu_idle(void) {
+    if (interrupt_came()) return;
+    core::wait_for_interrupt(seen_interrupts, 1000);
+    interrupt_came();
+}
+
+int pause_until(uint64_t until_us) {
+    for (;;) {
+        if (interrupt_came()) return 1;
+        const uint64_t now = clock_us();
+        if (now >= until_us) return 0;
+        core::wait_for_interrupt(seen_interrupts, until_us - now);
+    }
+}
 // Devices driven by the clock belong to the simulated UART, which these programs do not link.
 void clock_attach_device(ClockDevice*) {}
 

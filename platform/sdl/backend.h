@@ -17,6 +17,13 @@ void service();
 // Sleep until at most until_us (clock_us), waking early for input, a signal, the next device
 // event and the next due presentation; UINT64_MAX waits for those alone.
 void wait_until(uint64_t until_us);
+// Like wait_until, but without waiting on the window's own event queue: until at most until_us,
+// waking early for a served interrupt (after interrupts_served() read `seen`), input on the
+// display connection or the terminal, a signal, the next device event and the next due
+// presentation.
+void wait_for_interrupt(uint64_t until_us, uint64_t seen);
+// Key bytes that have come since the program started (taken or not).
+uint64_t keys_come();
 // Present the current picture now, whatever changed (benchmark); 0 when presented.
 int present_now();
 // The picture as shown, 0xAARRGGBB, pitch in pixels: the graphics screen, or the text screen
@@ -27,6 +34,10 @@ void compose_frame(uint32_t* pixels, int pitch, bool cursor_on);
 // usable area (desktop less panels) with room left for the window's frame and title bar; at
 // least 1.
 int opening_scale(int usable_w, int usable_h);
+
+// --- display_fd.cpp ---
+// The descriptor of the window's display connection (X11), -1 when there is none to wait on.
+int display_fd(struct SDL_Window* window);
 
 // --- screenshot.cpp ---
 // The picture as shown (cursor_on: the blink phase on screen) saved in the current directory as

@@ -1,12 +1,15 @@
 // The real clock of the windowed build: pauses that keep the window alive and drive an attached
 // clock device (the simulated unit's UART), a monotonic count and the calendar clock.
 #include "platform/clock.h"
+#include "platform/clock_device.h"
 
 #include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <thread>
 
+#include "platform/core/interrupt_wait.h"
+#include "platform/lifecycle.h"
 #include "platform/sdl/backend.h"
 
 namespace {
@@ -14,6 +17,15 @@ namespace {
 using Steady = std::chrono::steady_clock;
 const Steady::time_point g_start = Steady::now();
 ClockDevice* g_device = nullptr;
+uint64_t g_seen_interrupts = 0;  // served interrupts when the clock last returned from a wait
+
+// An interrupt has been served since the clock last returned: the caller may not have seen it.
+bool interrupt_came() {
+    const uint64_t served = core::interrupts_served();
+    if (served == g_seen_interrupts) return false;
+    g_seen_interrupts = served;
+    return true;
+}
 
 }  // namespace
 
@@ -39,15 +51,36 @@ void delay(unsigned milliseconds) {
     sdlwin::device_run();
 }
 
+int pause_until(uint64_t until_us) {
+    const uint64_t keys = sdlwin::keys_come();
+    const int quit = quit_requested();
+    sdlwin::service();
+    for (;;) {
+        if (interrupt_came() || sdlwin::keys_come() != keys || quit_requested() != quit) return 1;
+        if (clock_us() >= until_us) break;
+        sdlwin::wait_for_interrupt(until_us, g_seen_interrupts);
+        // Woken by an interrupt: back to the caller at once, which looks at the keys itself.
+        // Otherwise the display, a signal, a device event or a presentation is due.
+        if (core::interrupts_served() == g_seen_interrupts) sdlwin::service();
+    }
+    sdlwin::device_run();
+    return interrupt_came() ? 1 : 0;
+}
+
 // The stand-in for the processor's halt while the driver polls the UART: it only waits for the
-// next device event (at most 1 ms). No window work here: a present can take several
+// next interrupt or device event (at most 1 ms). No window work here: a present can take several
 // milliseconds, and the probe's two bytes must leave back to back.
 void cpu_idle(void) {
     sdlwin::check_signal();
+    if (interrupt_came()) return;
     const uint64_t now = clock_us();
     const uint64_t until = std::min(now + 1000, sdlwin::device_next_us());
-    if (until > now) std::this_thread::sleep_for(std::chrono::microseconds(until - now));
+    if (until > now) {
+        const int signal = sdlwin::signal_fd();
+        core::wait_for_interrupt(g_seen_interrupts, until - now, &signal, 1);
+    }
     sdlwin::device_run();
+    interrupt_came();
 }
 
 namespace sdlwin {

@@ -4,6 +4,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -22,6 +23,7 @@
 #include "platform/console.h"
 #include "platform/core/core.h"
 #include "platform/core/cp437.h"
+#include "platform/core/interrupt_wait.h"
 #include "platform/lifecycle.h"
 #include "platform/sdl/backend.h"
 #include "platform/sdl/keymap.h"
@@ -62,6 +64,8 @@ Display g_display = Display::Unopened;
 std::unique_ptr<Window> g_win;
 bool g_no_font = false;  // the console font is missing: console text goes to stdout too
 std::deque<uint8_t> g_keys;
+uint64_t g_keys_come = 0;      // key bytes put in g_keys, ever
+int g_display_fd = -1;         // the display connection, readable when it has events for us
 bool g_drop_text = false;      // the key press just translated also produced text input
 bool g_any_key_given = false;  // stdin ended and getch has answered once
 
@@ -104,6 +108,7 @@ void start_signal_watcher() {
 
 void close_window() {
     g_win.reset();
+    g_display_fd = -1;
     std::lock_guard<std::mutex> g(sdl_lock());
     g_sdl_video = false;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -166,6 +171,7 @@ bool open_window() {
         g_sdl_video = true;
     }
     start_signal_watcher();
+    g_display_fd = sdlwin::display_fd(g_win->window.get());
     g_no_font = core::glyph8x16('A') == nullptr;
     std::atexit(close_window);
     return true;
@@ -174,6 +180,7 @@ bool open_window() {
 // The user closed the window: it goes at once, the program ends at its next key read.
 void window_closed() {
     g_win.reset();
+    g_display_fd = -1;
     g_display = Display::Closed;
     sdlwin::request_quit();
 }
@@ -181,6 +188,7 @@ void window_closed() {
 void push_key_bytes(const uint8_t* bytes, size_t n) {
     if (g_keys.size() + n > kKeyBufferBytes) return;  // a whole key or nothing
     g_keys.insert(g_keys.end(), bytes, bytes + n);
+    g_keys_come += n;
 }
 
 void toggle_fullscreen() {
@@ -411,6 +419,20 @@ void wait_until(uint64_t until_us) {
         std::this_thread::sleep_for(std::chrono::microseconds(us));
     }
 }
+
+void wait_for_interrupt(uint64_t until_us, uint64_t seen) {
+    const uint64_t now = clock_us();
+    until_us = std::min({until_us, device_next_us(), next_present_us(now)});
+    if (until_us <= now) return;
+    int fds[2] = {signal_fd(), -1};
+    if (g_display == Display::Open)
+        fds[1] = g_display_fd;
+    else if (key_source_is_terminal() && !terminal_pending())
+        fds[1] = STDIN_FILENO;
+    core::wait_for_interrupt(seen, until_us - now, fds, 2);
+}
+
+uint64_t keys_come() { return g_keys_come; }
 
 }  // namespace sdlwin
 

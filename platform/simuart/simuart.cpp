@@ -7,75 +7,74 @@
 #include <mutex>
 
 #include "platform/clock.h"
+#include "platform/clock_device.h"
+#include "platform/core/uart8250.h"
 #include "platform/irq.h"
 #include "platform/uart.h"
 #include "sim/sim.h"
 
 namespace {
 
-constexpr uint8_t kLcrDlab = 0x80;
-constexpr uint8_t kMcrOut2 = 0x08;
-constexpr uint8_t kIerReceive = 0x01;
-constexpr uint8_t kIerTransmit = 0x02;
-constexpr uint8_t kIerLine = 0x04;
-constexpr uint8_t kPicMaskAtPowerOn = 0xB8;
-
-struct Port {
-    bool present = false;       // a UART at this address
+// One port: the 8250's registers in front of a single receive holding register and a transmit
+// holding register feeding the shift register, with the unit (or nothing) on the line.
+struct Port : uart8250::Uart8250 {
+    bool is_present = false;    // a UART at this address
     sim::Unit* unit = nullptr;  // what is on its line
-    uint8_t dll = 0, dlm = 0, ier = 0, lcr = 0, mcr = 0, scr = 0;
     // Receiver: a single holding register.
     uint8_t rbr = 0;
-    bool data_ready = false, overrun = false, framing = false;
+    bool data_ready = false;
     // Transmitter: holding register, then the shift register on the wire.
     bool thr_full = false;
     uint8_t thr = 0;
     bool shifting = false;
     uint8_t shift = 0;
     uint64_t shift_done_us = 0;
-    bool thre_pending = false;     // the transmitter-empty interrupt, until IIR read or THR write
     uint64_t rx_line_free_us = 0;  // the unit's line is busy with a byte until then
     // Injected line errors.
     bool framing_next = false;
     bool extra_next = false;
     uint8_t extra_byte = 0;
     int overruns = 0;
+    uint64_t now_us = 0;  // time of the register access being served
 
-    void power_on() {
-        dll = dlm = ier = lcr = mcr = scr = 0;
+    void reset() {
+        power_on();
         rbr = 0;
-        data_ready = overrun = framing = false;
-        thr_full = shifting = thre_pending = false;
+        data_ready = false;
+        thr_full = shifting = false;
         thr = shift = 0;
         shift_done_us = rx_line_free_us = 0;
         framing_next = extra_next = false;
         extra_byte = 0;
         overruns = 0;
     }
-    unsigned divisor() const {
-        unsigned d = unsigned(dlm) << 8 | dll;
-        return d ? d : 65536;  // a zero divisor counts as the largest
-    }
-    uint64_t byte_us() const { return (10'000'000ull * divisor() + 115199) / 115200; }
     // The unit understands the line only at its own speed.
     bool speed_matches() const {
-        return unit && uint64_t(divisor()) * unit->config().baud == 115200;
+        const unsigned d = divisor() ? divisor() : 65536;
+        return unit && uint64_t(d) * unit->config().baud == 115200;
     }
-    uint8_t iir_source() const {
-        if ((ier & kIerLine) && (overrun || framing)) return 0x06;
-        if ((ier & kIerReceive) && data_ready) return 0x04;
-        if ((ier & kIerTransmit) && thre_pending) return 0x02;
-        return 0x01;
+
+protected:
+    bool present() const override { return is_present; }
+    bool rx_ready() const override { return data_ready; }
+    uint8_t rx_take() override {
+        data_ready = false;
+        return rbr;
     }
-    uint8_t lsr() const {
-        uint8_t v = 0;
-        if (data_ready) v |= LSR_DATA_READY;
-        if (overrun) v |= LSR_OVERRUN;
-        if (framing) v |= LSR_FRAMING;
-        if (!thr_full) v |= LSR_THR_EMPTY;
-        if (!thr_full && !shifting) v |= LSR_TX_EMPTY;
-        return v;
+    bool thr_free() const override { return !thr_full; }
+    bool tx_idle() const override { return !thr_full && !shifting; }
+    void thr_write(uint8_t v) override {
+        if (shifting) {
+            thr = v;  // a byte still waiting here is overwritten, as on the chip
+            thr_full = true;
+            return;
+        }
+        shift = v;
+        shifting = true;
+        shift_done_us = now_us + byte_us();
+        thre_pending = true;
     }
+    uint8_t modem_status() override { return unit ? MSR_DCD | MSR_DSR | MSR_CTS : 0; }
 };
 
 class Device : public ClockDevice {
@@ -87,7 +86,7 @@ public:
 struct State {
     std::recursive_mutex m;
     Port ports[2];
-    uint8_t pic_mask = kPicMaskAtPowerOn;
+    uint8_t pic_mask = PIC_MASK_AT_POWER_ON;
     bool in_service = false;  // an interrupt was delivered and its end not yet signalled
     bool attached = false;
     std::vector<SimuartWrite> tx_log;
@@ -109,29 +108,15 @@ uint64_t now_us(State& s) {
     return s.last_us;
 }
 
-int port_of(uint16_t address, uint16_t* offset) {
-    if (address >= UART_PORT1 && address < UART_PORT1 + 8) {
-        *offset = address - UART_PORT1;
-        return 0;
-    }
-    if (address >= UART_PORT2 && address < UART_PORT2 + 8) {
-        *offset = address - UART_PORT2;
-        return 1;
-    }
-    return -1;
-}
-
-int irq_bit(int port) { return port == 0 ? 0x10 : 0x08; }  // IRQ4, IRQ3
-int vector_of(int port) { return port == 0 ? VECTOR_PORT1 : VECTOR_PORT2; }
-
 // The port whose interrupt would reach the handler now, or -1.
 int pending_port(State& s) {
     if (s.in_service) return -1;
     for (int p = 0; p < 2; ++p) {
         const Port& q = s.ports[p];
-        if (!q.present || !(q.mcr & kMcrOut2) || !vector_installed(vector_of(p))) continue;
-        if (s.pic_mask & irq_bit(p)) continue;
-        if (q.iir_source() != 0x01) return p;
+        if (!q.is_present || !(q.mcr & MCR_OUT2) || !vector_installed(uart8250::vector_of(p)))
+            continue;
+        if (s.pic_mask & uart8250::pic_bit(p)) continue;
+        if (q.pending_source() != IIR_NONE) return p;
     }
     return -1;
 }
@@ -155,94 +140,26 @@ void deliver(State& s) {
             }
             s.in_service = true;
         }
-        call_vector(vector_of(p));
+        call_vector(uart8250::vector_of(p));
         enable();
     }
 }
 
 void land(Port& q, uint8_t byte, bool framing_error) {
     if (q.data_ready) {
-        q.overrun = true;
+        q.latched_errors |= LSR_OVERRUN;
         ++q.overruns;
     }
     q.rbr = byte;
     q.data_ready = true;
-    if (framing_error || q.framing_next) q.framing = true;
+    if (framing_error || q.framing_next) q.latched_errors |= LSR_FRAMING;
     q.framing_next = false;
 }
 
 // Time at which the unit's next reply byte is fully in the receive register.
 uint64_t rx_due(const Port& q) {
-    if (!q.present || !q.unit || !q.unit->has_output()) return UINT64_MAX;
+    if (!q.is_present || !q.unit || !q.unit->has_output()) return UINT64_MAX;
     return std::max(q.unit->peek_output().at_us, q.rx_line_free_us) + q.byte_us();
-}
-
-void write_thr(State& s, int p, uint8_t v) {
-    Port& q = s.ports[p];
-    q.thre_pending = false;
-    if (q.shifting) {
-        q.thr = v;  // a byte still waiting here is overwritten, as on the chip
-        q.thr_full = true;
-        return;
-    }
-    q.shift = v;
-    q.shifting = true;
-    q.shift_done_us = now_us(s) + q.byte_us();
-    q.thre_pending = true;
-}
-
-uint8_t read_register(State& s, int p, uint16_t off) {
-    Port& q = s.ports[p];
-    if (!q.present) return 0xFF;
-    const bool dlab = q.lcr & kLcrDlab;
-    switch (off) {
-    case UART_DATA:
-        if (dlab) return q.dll;
-        q.data_ready = false;
-        return q.rbr;
-    case UART_IER: return dlab ? q.dlm : q.ier;
-    case UART_IIR: {
-        uint8_t v = q.iir_source();
-        if (v == 0x02) q.thre_pending = false;  // reading the source clears it
-        return v;
-    }
-    case UART_LCR: return q.lcr;
-    case UART_MCR: return q.mcr;
-    case UART_LSR: {
-        uint8_t v = q.lsr();
-        q.overrun = q.framing = false;  // error bits clear when read
-        return v;
-    }
-    case UART_MSR: return q.unit ? 0xB0 : 0x00;  // DCD, DSR, CTS from a connected unit
-    default: return q.scr;
-    }
-}
-
-void write_register(State& s, int p, uint16_t off, uint8_t v) {
-    Port& q = s.ports[p];
-    const bool dlab = q.lcr & kLcrDlab;
-    if (off == UART_DATA && !dlab) s.tx_log.push_back({now_us(s), p, v});
-    switch (off) {
-    case UART_DATA:
-        if (dlab)
-            q.dll = v;
-        else if (q.present)
-            write_thr(s, p, v);
-        break;
-    case UART_IER:
-        if (dlab) {
-            q.dlm = v;
-        } else {
-            // Enabling the transmitter interrupt with the holding register empty raises it.
-            if (!(q.ier & kIerTransmit) && (v & kIerTransmit) && !q.thr_full) q.thre_pending = true;
-            q.ier = v & 0x0F;
-        }
-        break;
-    case UART_LCR: q.lcr = v; break;
-    case UART_MCR: q.mcr = v & 0x1F; break;
-    case UART_SCRATCH: q.scr = v; break;
-    default: break;  // line and modem status are read-only
-    }
 }
 
 // Runs the earliest event due at or before now_us; false when there is none.
@@ -252,7 +169,7 @@ bool run_one(State& s, uint64_t now_us_) {
     uint64_t best = UINT64_MAX;
     for (int p = 0; p < 2; ++p) {
         const Port& q = s.ports[p];
-        if (q.present && q.shifting && q.shift_done_us < best) {
+        if (q.is_present && q.shifting && q.shift_done_us < best) {
             best = q.shift_done_us;
             best_port = p;
             best_is_tx = true;
@@ -296,7 +213,7 @@ uint64_t Device::next_event_us() {
     std::lock_guard<std::recursive_mutex> g(s.m);
     uint64_t t = UINT64_MAX;
     for (const Port& q : s.ports) {
-        if (q.present && q.shifting) t = std::min(t, q.shift_done_us);
+        if (q.is_present && q.shifting) t = std::min(t, q.shift_done_us);
         t = std::min(t, rx_due(q));
     }
     // An interrupt held back by the lock is due as soon as the lock is free.
@@ -350,11 +267,12 @@ uint8_t io_in(uint16_t address) {
     uint8_t v;
     {
         std::lock_guard<std::recursive_mutex> g(s.m);
-        uint16_t off = 0;
-        int p = port_of(address, &off);
-        if (p >= 0)
-            v = read_register(s, p, off);
-        else if (address == PIC_MASK)
+        unsigned off = 0;
+        const int p = uart8250::port_of(address, &off);
+        if (p >= 0) {
+            s.ports[p].now_us = now_us(s);
+            v = s.ports[p].read(off);
+        } else if (address == PIC_MASK)
             v = s.pic_mask;
         else
             v = 0xFF;
@@ -367,11 +285,14 @@ void io_out(uint16_t address, uint8_t value) {
     State& s = S();
     {
         std::lock_guard<std::recursive_mutex> g(s.m);
-        uint16_t off = 0;
-        int p = port_of(address, &off);
-        if (p >= 0)
-            write_register(s, p, off, value);
-        else if (address == PIC_MASK)
+        unsigned off = 0;
+        const int p = uart8250::port_of(address, &off);
+        if (p >= 0) {
+            Port& q = s.ports[p];
+            q.now_us = now_us(s);
+            if (off == UART_DATA && !(q.lcr & LCR_DLAB)) s.tx_log.push_back({q.now_us, p, value});
+            q.write(off, value);
+        } else if (address == PIC_MASK)
             s.pic_mask = value;
         else if (address == PIC_COMMAND && value == PIC_EOI)
             s.in_service = false;
@@ -392,7 +313,7 @@ void simuart_connect(sim::Unit* unit, int port) {
     {
         std::lock_guard<std::recursive_mutex> g(s.m);
         for (int p = 0; p < 2; ++p) {
-            s.ports[p].present = (p == port);
+            s.ports[p].is_present = (p == port);
             s.ports[p].unit = (p == port) ? unit : nullptr;
         }
     }
@@ -404,7 +325,7 @@ void simuart_disconnect(void) {
     {
         std::lock_guard<std::recursive_mutex> g(s.m);
         for (Port& q : s.ports) {
-            q.present = false;
+            q.is_present = false;
             q.unit = nullptr;
         }
     }
@@ -416,7 +337,7 @@ void simuart_empty_uart(int port) {
     if (port < 0 || port > 1) return;
     {
         std::lock_guard<std::recursive_mutex> g(s.m);
-        s.ports[port].present = true;
+        s.ports[port].is_present = true;
         s.ports[port].unit = nullptr;
     }
     attach(s, true);
@@ -429,10 +350,10 @@ void simuart_reset(void) {
     setvect(VECTOR_PORT2, nullptr);
     std::lock_guard<std::recursive_mutex> g(s.m);
     for (Port& q : s.ports) {
-        q.power_on();
+        q.reset();
         if (q.unit) q.unit->take_output();
     }
-    s.pic_mask = kPicMaskAtPowerOn;
+    s.pic_mask = PIC_MASK_AT_POWER_ON;
     s.in_service = false;
     s.tx_log.clear();
     s.in_run = false;
@@ -473,6 +394,6 @@ unsigned simuart_baud(int port) {
     State& s = S();
     std::lock_guard<std::recursive_mutex> g(s.m);
     if (port < 0 || port > 1) return 0;
-    unsigned d = unsigned(s.ports[port].dlm) << 8 | s.ports[port].dll;
+    const unsigned d = s.ports[port].divisor();
     return d ? 115200 / d : 0;
 }

@@ -28,7 +28,9 @@ sim_pid=""
 wid=""
 
 cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+    # The program is waited for before the simulator goes, so that it never outlives the script
+    # holding the device link or writing into the output folder.
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
     [ -n "$sim_pid" ] && kill -TERM "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
 }
 fail() {

@@ -6,6 +6,7 @@
 
 #include "ovi27/ovi27.h"
 #include "ovi27_config.h"
+#include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/lifecycle.h"
@@ -117,6 +118,87 @@ TEST_F(Link, SilenceGivesUpAtTheTwentyFirstTimeOutWithTheTimeOutScreen)
     EXPECT_EQ(headless::pixel(138, 250), (unsigned)RED);
     EXPECT_EQ(headless::pixel(502, 250), (unsigned)RED);
     EXPECT_EQ(headless::keys_left(), 0u);  // the key was consumed by the screen
+}
+
+// ---------------------------------------------------------------- the timed wait
+
+// Queues a read request as the exchanges do and waits until it has been handed to the UART, so
+// that the wait's pauses start now.
+void QueueRead(uint8_t comando, uint8_t address)
+{
+    AzzeraCheckSum();
+    TrasmCar(comando);
+    TrasmCar(address);
+    TrasmCar(CheckSum());
+    AzzeraCheckSum();
+    while (NumCarT() != 0) cpu_idle();
+}
+
+uint64_t FirstReplyAt(const sim::Unit& unit)
+{
+    for (const auto& e : unit.log())
+        if (!e.from_tool) return e.at_us;
+    return 0;
+}
+
+TEST_F(Link, WaitEndsWhenTheLastByteAwaitedHasArrived)
+{
+    unit->set_par(0xBD, 5);
+    QueueRead(7, 0xBD);
+    EXPECT_EQ(AspettaCaratteri(3), 0);
+    EXPECT_EQ(NumCarR(), 3);
+    // The third reply byte is in the receive register one byte time after the second: the wait
+    // ends then, not at the end of the 1 ms pause it fell in.
+    const uint64_t reply = FirstReplyAt(*unit);
+    ASSERT_NE(reply, 0u);
+    EXPECT_EQ(headless::now_us(), reply + 3 * kByte);
+}
+
+struct ShortWaitCase {
+    const char* name;
+    std::vector<uint8_t> reply;  // fewer bytes than awaited: some end a pause early
+    int16_t awaited;
+};
+
+class ShortWait : public Link, public ::testing::WithParamInterface<ShortWaitCase> {};
+
+// Bytes that arrive without completing what the wait asks for end pauses early, but the wait
+// still counts whole pauses: it gives up 2 x n + 24 ms after it began, as with silence.
+TEST_P(ShortWait, TimesOutAfterItsWholePauses)
+{
+    const ShortWaitCase& c = GetParam();
+    if (c.reply.empty())
+        unit->inject(sim::Fault::Silence, 1);
+    else
+        unit->script_reply(c.reply);
+    QueueRead(7, 0xBD);
+    const uint64_t t0 = headless::now_us();
+    EXPECT_EQ(AspettaCaratteri(c.awaited), 1);
+    EXPECT_EQ(headless::now_us() - t0, (uint64_t)(2 * c.awaited + 24) * kMs);
+    EXPECT_EQ(num_timeout, 1);
+    EXPECT_EQ(pressed, 0);
+    EXPECT_EQ(NumCarR(), (int16_t)c.reply.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, ShortWait,
+    ::testing::Values(ShortWaitCase{"silence", {}, 1}, ShortWaitCase{"one_of_two", {0x82}, 2},
+                      ShortWaitCase{"two_of_three", {0x82, 0x05}, 3},
+                      ShortWaitCase{"seven_of_eight", {1, 2, 3, 4, 5, 6, 7}, 8}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Link, KeyComingDuringAWaitEndsItWhenItComes)
+{
+    unit->inject(sim::Fault::Silence, 1);
+    QueueRead(7, 0xBD);
+    const uint64_t t0 = headless::now_us();
+    headless::key('k', t0 / kMs + 5);  // due in the middle of a pause
+    const uint64_t due = (t0 / kMs + 5) * kMs;
+    EXPECT_EQ(AspettaCaratteri(1), 1);
+    EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(num_timeout, 0);
+    EXPECT_EQ(headless::now_us(), due);
+    EXPECT_TRUE(kbhit());
 }
 
 TEST_F(Link, FailedReadKeepsTheLastGoodByte)

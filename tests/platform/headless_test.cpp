@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/clock_device.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
+#include "platform/irq.h"
 #include "platform/lifecycle.h"
 #include "platform/sound.h"
+#include "platform/uart.h"
 #include "tests/support/screen.h"
 
 namespace {
@@ -146,6 +149,65 @@ TEST_F(Headless, CpuIdleStopsAtTheNextEventWithinAMillisecond)
     EXPECT_EQ(dev.ran, (std::vector<uint64_t>{250, 1900}));
 }
 
+// A device that serves the serial interrupt at each of its times, as a byte reaching the UART's
+// receive register does.
+int served = 0;
+void count_interrupt() { served++; }
+struct Interrupter : Recorder {
+    void run_until(uint64_t now) override
+    {
+        if (next >= due.size() || due[next] > now) return;
+        ran.push_back(clock_us());
+        next++;
+        disable();
+        call_vector(VECTOR_PORT1);
+        enable();
+    }
+};
+
+TEST_F(Headless, PauseEndsWhenAnInterruptIsServedOrAKeyComesDue)
+{
+    served = 0;
+    setvect(VECTOR_PORT1, count_interrupt);
+    Interrupter dev;
+    dev.due = {1300, 1300, 6000, 8000};
+    clock_attach_device(&dev);
+    pause_until(0);  // whatever earlier tests left behind
+    EXPECT_EQ(pause_until(5000), 1);
+    EXPECT_EQ(clock_us(), 1300u);
+    EXPECT_EQ(served, 1);  // the pause ended at the first; the second is on its way
+    EXPECT_EQ(pause_until(5000), 1);
+    EXPECT_EQ(served, 2);
+    EXPECT_EQ(clock_us(), 1300u);
+    EXPECT_EQ(pause_until(5000), 0);  // nothing more before the end: it lasts to the end
+    EXPECT_EQ(clock_us(), 5000u);
+    headless::key('k', 7);
+    EXPECT_EQ(pause_until(7500), 1);
+    EXPECT_EQ(clock_us(), 6000u);
+    EXPECT_EQ(pause_until(7500), 1);
+    EXPECT_EQ(clock_us(), 7000u);     // the key came due
+    EXPECT_EQ(pause_until(7500), 0);  // a key already waiting does not end it again
+    EXPECT_EQ(clock_us(), 7500u);
+    delay(1);  // one served in a plain delay: the next pause ends at once
+    EXPECT_EQ(served, 4);
+    EXPECT_EQ(pause_until(9000), 1);
+    EXPECT_EQ(clock_us(), 8500u);
+    setvect(VECTOR_PORT1, nullptr);
+}
+
+TEST_F(Headless, PauseWithoutEventsLastsToItsEnd)
+{
+    Recorder dev;
+    dev.due = {2500};
+    clock_attach_device(&dev);
+    pause_until(0);
+    EXPECT_EQ(pause_until(4000), 0);
+    EXPECT_EQ(clock_us(), 4000u);
+    EXPECT_EQ(dev.ran, (std::vector<uint64_t>{2500}));  // events without an interrupt run on
+    EXPECT_EQ(pause_until(3000), 0);                    // an end already past: at once
+    EXPECT_EQ(clock_us(), 4000u);
+}
+
 TEST_F(Headless, DeviceStaysAttachedAcrossReset)
 {
     Recorder dev;
@@ -208,6 +270,29 @@ TEST_F(Headless, QuitRequestRunsTheHookAtTheNextKeyRead)
     EXPECT_EQ(headless::keys_left(), 1u);
     headless::reset();
     EXPECT_EQ(quit_requested(), 0);
+    platform_init(nullptr);
+}
+
+// As in the windowed backend: a pending quit counts as a key until its hook runs, so that a loop
+// waiting for a key (the link's waits among them) goes back to getch.
+int kbhit_in_hook = -1;
+void hook_looking_at_kbhit()
+{
+    kbhit_in_hook = kbhit();
+    throw Quit{};
+}
+
+TEST_F(Headless, PendingQuitCountsAsAKeyUntilItsHookRuns)
+{
+    platform_init(hook_looking_at_kbhit);
+    EXPECT_EQ(kbhit(), 0);
+    headless::request_quit();
+    EXPECT_NE(kbhit(), 0);
+    EXPECT_THROW(getch(), Quit);
+    EXPECT_EQ(kbhit_in_hook, 0);  // the shutdown's own waits are not cut short by it
+    EXPECT_NE(kbhit(), 0);        // still pending after the hook came back
+    headless::reset();
+    EXPECT_EQ(kbhit(), 0);
     platform_init(nullptr);
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/clock_device.h"
 #include "platform/console.h"
 #include "platform/lifecycle.h"
 #include "platform/sdl/backend.h"

@@ -3,7 +3,10 @@
 // overrunning, THR to the line, and a port whose device is missing.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -13,6 +16,8 @@
 #include <unistd.h>
 
 #include "platform/clock.h"
+#include "platform/core/uart8250.h"
+#include "platform/irq.h"
 #include "platform/tty/tty.h"
 #include "platform/uart.h"
 #include "tests/support/sim_process.h"
@@ -163,6 +168,38 @@ TEST_F(TtyRegisters, DivisorAndLineControlSetTheDevice)
         EXPECT_EQ(t.c_lflag & (ICANON | ECHO | ISIG), 0u);
     }
     close(fd);
+}
+
+// The I/O thread serves the interrupt of a byte from the device and wakes a clock pause at once:
+// a pause with a long end returns early, with the byte in the handler's hands.
+std::atomic<int> bytes_handled{0};
+void take_byte()
+{
+    if (io_in(UART_PORT1 + UART_LSR) & LSR_DATA_READY) {
+        io_in(UART_PORT1 + UART_DATA);
+        bytes_handled++;
+    }
+    io_out(PIC_COMMAND, PIC_EOI);
+}
+
+TEST_F(TtyRegisters, APauseEndsWhenTheIoThreadServesAByte)
+{
+    program(UART_PORT1);
+    bytes_handled = 0;
+    setvect(VECTOR_PORT1, take_byte);
+    io_out(UART_PORT1 + UART_IER, IER_RECEIVED);
+    io_out(PIC_MASK, io_in(PIC_MASK) & ~uart8250::pic_bit(0));
+    std::thread sender([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        send({0x82});
+    });
+    const uint64_t end = clock_us() + 10000000;  // 10 s: far beyond the byte
+    while (bytes_handled == 0 && pause_until(end)) {}
+    const uint64_t woke = clock_us();
+    sender.join();
+    setvect(VECTOR_PORT1, nullptr);
+    EXPECT_EQ(bytes_handled, 1);
+    EXPECT_LT(woke, end);  // woken by the byte, not at the pause's end
 }
 
 }  // namespace

@@ -1,0 +1,254 @@
+// Each work of the English edition, on its real path (the system's modules, the tty backend and
+// the windowed backend under a virtual X server), against ovi27-sim on a pseudo-terminal at 4800
+// baud with a 1 ms turnaround: the time its exchanges hold the line, from the first request's
+// first byte to the last reply's last byte as the unit's frame log gives them, against the line's
+// own time for the same frames (their bytes at 4800 baud and the unit's turnarounds), and the
+// processor time the program took meanwhile. Prints one table.
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+#include "comuni/headers/comuni.h"
+#include "library/seriale.h"
+#include "ovi27/ovi27.h"
+#include "platform/console.h"
+#include "platform/graphics.h"
+#include "platform/tty/tty.h"
+#include "platform/uart.h"
+#include "sim/sim.h"
+#include "tests/support/sim_process.h"
+
+namespace {
+
+constexpr unsigned kBaud = 4800;
+constexpr uint64_t kTurnaroundUs = 1000;
+
+double wall_ms() {
+    return std::chrono::duration<double, std::milli>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+double cpu_ms() {
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return (double)t.tv_sec * 1000.0 + (double)t.tv_nsec / 1e6;
+}
+
+// One line of the unit's frame log: "<s>.<us> > 07 A2 A9" (request, time of its last byte) or
+// "<s>.<us> < 82 05 87" (reply, time of its first byte).
+struct Frame {
+    uint64_t at_us;
+    bool request;
+    int bytes;
+};
+
+std::vector<Frame> read_log(const std::string& path) {
+    std::vector<Frame> frames;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        unsigned long long s = 0, us = 0;
+        char dir = 0;
+        int used = 0;
+        if (std::sscanf(line.c_str(), "%llu.%llu %c%n", &s, &us, &dir, &used) != 3) continue;
+        if (line.find('!') != std::string::npos) continue;  // a fault or stray bytes
+        std::istringstream hex(line.substr((size_t)used));
+        std::string b;
+        int n = 0;
+        while (hex >> b) ++n;
+        frames.push_back(Frame{s * 1000000 + us, dir == '>', n});
+    }
+    return frames;
+}
+
+struct Row {
+    std::string work;
+    int exchanges = 0;
+    double line_ms = 0;  // what the line needs for the same frames
+    double time_ms = 0;  // what they took
+    double cpu_ms = 0;
+    double wall_ms = 0;  // the program's time for the work, for the processor share
+    bool timed = true;   // false: no exchanges (the idle menu)
+};
+
+// Adds the frames logged from `from` on to the row: one span from the first request's first byte
+// to the last reply's last byte, and the line's time for each exchange in it.
+void add_span(Row& row, const std::vector<Frame>& log, size_t from) {
+    const double byte_ms = (double)sim::byte_time_us(kBaud) / 1000.0;
+    double first = -1, last = -1;
+    for (size_t k = from; k + 1 < log.size(); ++k) {
+        const Frame& rq = log[k];
+        const Frame& rp = log[k + 1];
+        if (!rq.request || rp.request) continue;
+        const double start = (double)rq.at_us / 1000.0 - rq.bytes * byte_ms;
+        const double end = (double)rp.at_us / 1000.0 + rp.bytes * byte_ms;
+        if (first < 0) first = start;
+        last = end;
+        row.exchanges++;
+        row.line_ms += (rq.bytes + rp.bytes) * byte_ms + (double)kTurnaroundUs / 1000.0;
+        ++k;
+    }
+    if (first >= 0) row.time_ms += last - first;
+}
+
+// A key typed into the window after a while, as the user would: it ends the screen under test.
+void type_key_after(int ms, SDL_Keycode key) {
+    std::thread([ms, key] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = key;
+        SDL_PushEvent(&e);
+        e.type = SDL_KEYUP;
+        SDL_PushEvent(&e);
+    }).detach();
+}
+
+// Runs one piece of work and adds its frames, time and processor time to the row.
+void run(Row& row, const std::string& log_path, const std::function<bool()>& work) {
+    const size_t from = read_log(log_path).size();
+    const double w0 = wall_ms(), c0 = cpu_ms();
+    const bool ok = work();
+    row.wall_ms += wall_ms() - w0;
+    row.cpu_ms += cpu_ms() - c0;
+    if (!ok) std::fprintf(stderr, "bench_line: %s failed once\n", row.work.c_str());
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the log's last line written
+    if (row.timed) add_span(row, read_log(log_path), from);
+}
+
+void print(const std::vector<Row>& rows) {
+    std::printf(
+        "| work | exchanges | time ms | line ms | time / line | added per exchange ms "
+        "| processor, %% of a core |\n");
+    std::printf("|---|---:|---:|---:|---:|---:|---:|\n");
+    for (const Row& r : rows) {
+        const double cpu = r.wall_ms > 0 ? 100.0 * r.cpu_ms / r.wall_ms : 0;
+        if (!r.timed || r.exchanges == 0) {
+            std::printf("| %s | - | %.0f (waiting) | - | - | - | %.2f |\n", r.work.c_str(),
+                        r.wall_ms, cpu);
+            continue;
+        }
+        std::printf("| %s | %d | %.1f | %.1f | %.3f | %.2f | %.2f |\n", r.work.c_str(), r.exchanges,
+                    r.time_ms, r.line_ms, r.time_ms / r.line_ms,
+                    (r.time_ms - r.line_ms) / r.exchanges, cpu);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Under a virtual X server, as the editions run on a desktop; SDL's dummy driver without one.
+    if (!getenv("OVI27_IN_XVFB") && system("command -v xvfb-run >/dev/null 2>&1") == 0) {
+        setenv("OVI27_IN_XVFB", "1", 1);
+        std::vector<char*> args = {(char*)"xvfb-run", (char*)"-a", (char*)"-s",
+                                   (char*)"-screen 0 1600x1200x24 -nolisten tcp", argv[0]};
+        for (int k = 1; k < argc; ++k) args.push_back(argv[k]);
+        args.push_back(nullptr);
+        execvp("xvfb-run", args.data());
+    }
+    if (!getenv("OVI27_IN_XVFB")) setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+
+    const std::filesystem::path out = OVI27_BENCH_DIR;
+    const std::string log_path = (out / "frames.log").string();
+    std::filesystem::remove(log_path);
+    const std::string link = tty::device_path(0);
+    SimProcess sim(
+        {"--link", link, "--turnaround-us", std::to_string(kTurnaroundUs), "--log", log_path});
+    if (sim.device().empty()) {
+        std::printf("ovi27-sim did not come up on %s\n", link.c_str());
+        return 1;
+    }
+    // As the edition starts: the driver, the connection, the start-up reads, graphics.
+    InitBuf(25, 25);
+    SetRcIntEnable();
+    SetTxIntEnable();
+    LunghezzaDati(8);
+    SetBaudRate(4800);
+    if (InitPorta() != 0) {
+        std::printf("no unit on %s\n", link.c_str());
+        return 1;
+    }
+    Connessione(cliente);
+    RiceviDatoGenerale(4, 1, 3, 0);
+    tipo_tps = recived_byte;
+    RiceviDatoGenerale(4, 1, 4, 0);
+    tipo_accensione = recived_byte;
+    RiceviDatoGenerale(7, 1, 189, 0);
+    isteresi_bosch = recived_byte;
+    int gd = VGA, gm = VGAHI;
+    initgraph(&gd, &gm, "");
+    setbkcolor(BLUE);
+
+    const std::filesystem::path work = out / "work";
+    std::filesystem::create_directories(work);
+    std::filesystem::current_path(work);
+
+    std::vector<Row> rows(5);
+    rows[0].work = "live data, 3 s";
+    rows[1].work = "vehicle setup, entry reads";
+    rows[2].work = "save, 60 reads";
+    rows[3].work = "load, 62 writes";
+    rows[4].work = "idle main menu, 3 s";
+    rows[4].timed = false;
+
+    run(rows[0], log_path, [] {
+        type_key_after(3000, SDLK_ESCAPE);
+        VisualizzazioneParametri();
+        return true;
+    });
+    for (int k = 0; k < runs; ++k) {
+        // The screen reads its settings, draws the first and waits: Esc once they are read.
+        run(rows[1], log_path, [] {
+            type_key_after(1500, SDLK_ESCAPE);
+            ConfiguraVettura();
+            return true;
+        });
+        run(rows[2], log_path, [] {
+            std::strcpy(nome, "bench.ovi");
+            return RiempiFile(0xA2, 59) == 0;
+        });
+        run(rows[3], log_path, [] {
+            std::strcpy(nome, "bench.ovi");
+            return LeggiFile(0xA2, 0xA8, 59) == 0;
+        });
+    }
+    run(rows[4], log_path, [] {
+        DisegnaMenuIniziale();
+        type_key_after(3000, SDLK_ESCAPE);
+        return getch() == 27;
+    });
+
+    std::printf(
+        "Every exchange against the line: ovi27-sim on a pseudo-terminal, %u baud, "
+        "%llu us turnaround, %s, %d runs of each exchange work\n",
+        kBaud, (unsigned long long)kTurnaroundUs,
+        getenv("SDL_VIDEODRIVER") ? "no display (SDL dummy driver)" : "under Xvfb", runs);
+    print(rows);
+    std::printf("live data as a share of what the line allows: %.3f\n",
+                rows[0].time_ms > 0 ? rows[0].line_ms / rows[0].time_ms : 0.0);
+
+    closegraph();
+    Disconnessione();
+    uart_shutdown();
+    EndComunication();
+    std::filesystem::remove(work / "bench.ovi");
+    return 0;
+}
