@@ -54,13 +54,12 @@
 #include "platform/irq.h"
 #include "platform/uart.h"
 
-#ifndef OVI27_TTY_PORT1
-#error "OVI27_TTY_PORT1 and OVI27_TTY_PORT2 are set by platform/tty/CMakeLists.txt"
-#endif
+#include "platform/tty/ports.h"
 
 namespace {
 
-const char* const kDevices[2] = {OVI27_TTY_PORT1, OVI27_TTY_PORT2};
+// The two devices searched: the built-in pair, or the program's choice (ports.h).
+const char* device_of(int i) { return tty::searched_device(i); }
 constexpr int kIrq[2] = {4, 3};            // interrupt controller lines of the two ports
 constexpr unsigned kFifoSize = 16;         // receive FIFO, as a 16550's
 constexpr unsigned kTxSize = 64;           // bytes written to THR not yet handed to the device
@@ -304,7 +303,12 @@ bool open_device(int i) {
     Port& p = ports[i];
     Attempt& a = attempts[i];
     a = Attempt{Found::untried, 0, 0};
-    const int fd = open(kDevices[i], O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    // A file, a directory or another kind of device is never opened for writing.
+    if (tty::check_path(device_of(i)).kind == tty::PathKind::not_serial) {
+        a.what = Found::not_terminal;
+        return false;
+    }
+    const int fd = open(device_of(i), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         a.error = errno;
         a.what = found_for(a.error);
@@ -677,7 +681,9 @@ void release_port(Port& p) {
 // Why each port gave no unit, on standard error, once the program's own message has gone.
 void report_at_exit() {
     if (!explain_at_exit) return;
-    for (int i = 0; i < 2; ++i) std::fprintf(stderr, "ovi27: %s\n", tty::port_report(i).c_str());
+    for (int i = 0; i < 2; ++i)
+        if (*device_of(i)) std::fprintf(stderr, "ovi27: %s\n", tty::port_report(i).c_str());
+    tty::print_other_devices(stderr, "ovi27", program_invocation_short_name);
     std::fflush(stderr);
 }
 
@@ -838,13 +844,13 @@ uint64_t bytes_received(int port) {
     return port >= 0 && port < 2 ? ports[port].rx_arrived : 0;
 }
 
-const char* device_path(int port) { return port >= 0 && port < 2 ? kDevices[port] : ""; }
+const char* device_path(int port) { return device_of(port); }
 
 std::string port_report(int port) {
     if (port < 0 || port > 1) return "";
     std::lock_guard<std::recursive_mutex> g(m);
     const Attempt& a = attempts[port];
-    std::string line = std::string(kDevices[port]) + ": ";
+    std::string line = std::string(device_of(port)) + ": ";
     switch (a.what) {
     case Found::untried: return line + "not tried";
     case Found::opened:
@@ -855,7 +861,7 @@ std::string port_report(int port) {
     case Found::denied: {
         // Serial devices belong to a group whose members may use them: dialout on Debian.
         struct stat st;
-        const group* gr = stat(kDevices[port], &st) == 0 ? getgrgid(st.st_gid) : nullptr;
+        const group* gr = stat(device_of(port), &st) == 0 ? getgrgid(st.st_gid) : nullptr;
         if (gr == nullptr)
             return line +
                    "permission denied: the user must be in the group that owns the device "
