@@ -284,6 +284,19 @@ TEST_P(ChosenPorts, SearchedOrRefusedWithTheReason)
 INSTANTIATE_TEST_SUITE_P(Ports, ChosenPorts, ::testing::ValuesIn(kPorts),
                          [](const auto& info) { return CaseName(info.param.name); });
 
+// A relative device path still names the device once --dir has changed the working folder.
+TEST_F(Paths, RelativePortKeptAcrossTheFolderChange)
+{
+    fs::current_path(root_);
+    EditionOptions o;
+    o.ports = {"link-to-pty"};
+    o.dir = "folder";
+    EXPECT_EQ(apply(o), -1) << err_;
+    EXPECT_EQ(fs::current_path(), fs::path(at("folder")));
+    EXPECT_EQ(tty::searched_device(0), at("link-to-pty"));
+    EXPECT_EQ(tty::check_path(tty::searched_device(0)).kind, tty::PathKind::serial);
+}
+
 // --- the working folder -------------------------------------------------------------------------
 
 TEST_F(Paths, DirIsMadeAndEntered)

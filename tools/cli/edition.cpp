@@ -3,6 +3,7 @@
 #include "tools/cli/edition.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -68,6 +69,16 @@ std::string EnterFolder(const std::string& dir)
         return std::string("cannot be written to: ") + std::strerror(errno);
     if (chdir(dir.c_str()) != 0) return std::string("cannot be entered: ") + std::strerror(errno);
     return "";
+}
+
+// A path made absolute from the working folder, its links left as they are (a by-id name is
+// opened by that name again after a replug).
+std::string Absolute(const std::string& path)
+{
+    if (path[0] == '/') return path;
+    char here[PATH_MAX];
+    if (getcwd(here, sizeof here) == nullptr) return path;
+    return std::string(here) + "/" + path;
 }
 
 std::string HomeFolder(const char* home)
@@ -141,7 +152,11 @@ int ApplyEditionOptions(const std::string& program, const EditionOptions& o, con
             tty::print_other_devices(err, p, p);
             return 1;
         }
-        tty::choose_devices(o.ports[0], o.ports.size() > 1 ? o.ports[1] : "");
+        // Opened again after --dir has changed the working folder (and after a replug): a
+        // relative path must still name the same device.
+        std::vector<std::string> chosen;
+        for (const std::string& port : o.ports) chosen.push_back(Absolute(port));
+        tty::choose_devices(chosen[0], chosen.size() > 1 ? chosen[1] : "");
     }
 
     if (!o.dir.empty() || o.workshop) {
