@@ -177,7 +177,7 @@ struct PortsCase {
     bool from_env;
     int status;
     std::string first, second;     // devices searched when the edition goes on
-    std::vector<std::string> err;  // lines of standard error begin with these, in order
+    std::vector<std::string> err;  // the lines of standard error begin with these, in order
 };
 void PrintTo(const PortsCase& c, std::ostream* os) { *os << c.name; }
 
@@ -232,15 +232,22 @@ const PortsCase kPorts[] = {
      1,
      "",
      "",
-     {"ovi27-en: {root}/ttyUSB9: no such device", "ovi27-en: "}},
+     {"ovi27-en: --port {root}/ttyUSB9: no such device ("}},
     {"two missing devices",
      {"{root}/ttyUSB8", "{root}/ttyUSB9"},
      false,
      1,
      "",
      "",
-     {"ovi27-en: {root}/ttyUSB8: no such device", "ovi27-en: {root}/ttyUSB9: no such device",
-      "ovi27-en: "}},
+     {"ovi27-en: --port {root}/ttyUSB8: no such device",
+      "ovi27-en: --port {root}/ttyUSB9: no such device ("}},
+    {"missing device from the environment",
+     {"{root}/ttyUSB9"},
+     true,
+     1,
+     "",
+     "",
+     {"ovi27-en: OVI27_PORT {root}/ttyUSB9: no such device ("}},
 };
 
 class ChosenPorts : public Paths, public ::testing::WithParamInterface<PortsCase> {
@@ -268,13 +275,11 @@ TEST_P(ChosenPorts, SearchedOrRefusedWithTheReason)
     } else {
         // Refused: the built-in pair stays, and the reason is said.
         EXPECT_STREQ(tty::searched_device(0), tty::built_in_device(0));
+        // One line per bad device, beginning as the table says.
         const std::vector<std::string> said = lines(err_);
-        ASSERT_GE(said.size(), c.err.size()) << err_;
+        ASSERT_EQ(said.size(), c.err.size()) << err_;
         for (size_t i = 0; i < c.err.size(); ++i)
             EXPECT_EQ(said[i].rfind(fill(c.err[i]), 0), 0u) << said[i];
-        if (c.status == 2) {
-            EXPECT_EQ(said.size(), 1u) << err_;
-        }
     }
     EXPECT_EQ(out_, "");
     EXPECT_EQ(read_all(at("file.txt")), kFileText);

@@ -60,7 +60,8 @@ check "dev null as the port" 2 "" "^$name: --port /dev/null: a character device 
     -- "$edition" --port /dev/null
 check "plain file in OVI27_PORT" 2 "" "^$name: OVI27_PORT plain: a regular file" 1 \
     -- env OVI27_PORT=plain "$edition"
-check "missing device" 1 "" "^$name: ttyNone: no such device\$" -1 -- "$edition" --port ttyNone
+check "missing device" 1 "" "^$name: --port ttyNone: no such device \((serial devices here: .* --list-ports says more|no serial device on this machine)\)\$" 1 \
+    -- "$edition" --port ttyNone
 check "folder that is a file" 2 "" "^$name: --dir plain: a regular file, not a folder\$" 1 \
     -- "$edition" --dir plain
 check "folder below a file" 2 "" "^$name: --dir plain/x: cannot be made" 1 -- "$edition" --dir plain/x

@@ -81,6 +81,17 @@ std::string Absolute(const std::string& path)
     return std::string(here) + "/" + path;
 }
 
+// "serial devices here: /dev/ttyS0 free, /dev/ttyACM0 in use by another program; ovi27-en
+// --list-ports says more", or that there is none.
+std::string Others(const char* program)
+{
+    std::string list;
+    for (const tty::SerialDevice& d : tty::serial_devices())
+        list += (list.empty() ? "" : ", ") + d.path + " " + d.found;
+    if (list.empty()) return "no serial device on this machine";
+    return "serial devices here: " + list + "; " + program + " --list-ports says more";
+}
+
 std::string HomeFolder(const char* home)
 {
     if (home != nullptr && home[0] == '/') return home;
@@ -145,11 +156,13 @@ int ApplyEditionOptions(const std::string& program, const EditionOptions& o, con
             if (c.kind == tty::PathKind::missing) ++missing;
             reasons.push_back(c.reason);
         }
-        // Nothing to search at all: said now, without a window.
+        // Nothing to search at all: said now, without a window, one line per device given,
+        // the last one with the devices there are.
         if (missing == (int)o.ports.size()) {
             for (size_t i = 0; i < o.ports.size(); ++i)
-                std::fprintf(err, "%s: %s: %s\n", p, o.ports[i].c_str(), reasons[i].c_str());
-            tty::print_other_devices(err, p, p);
+                std::fprintf(err, "%s: %s %s: %s%s\n", p, given, o.ports[i].c_str(),
+                             reasons[i].c_str(),
+                             i + 1 < o.ports.size() ? "" : (" (" + Others(p) + ")").c_str());
             return 1;
         }
         // Opened again after --dir has changed the working folder (and after a replug): a
