@@ -1,7 +1,8 @@
 // UART backend over POSIX serial devices: an 8250-style register model per port in front of a
 // termios device, and a background I/O thread that plays the serial interrupt's role.
 //
-// The first port (0x3F8) is OVI27_TTY_PORT1, the second (0x2F8) OVI27_TTY_PORT2. A device is
+// The first port (0x3F8) is OVI27_TTY_PORT1, the second (0x2F8) OVI27_TTY_PORT2, unless the
+// program chose other devices (ports.h). A device is
 // opened when the program has programmed its port (divisor written, then line control with the
 // latch deselected); one that does not exist or is no terminal reads 0xFF in every register, as
 // an empty I/O address does, so the driver's probe fails at once.
