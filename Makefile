@@ -64,7 +64,8 @@ bench: build
 package: build
 	cmake --build --preset default --target package
 
-# The three editions, ovi27-sim and ovi27-file side by side in $(PREFIX)/bin.
+# The three editions, ovi27-sim and ovi27-file side by side in $(PREFIX)/bin, with their manual
+# pages, desktop entries and icon under $(PREFIX)/share.
 PREFIX ?= /usr/local
 install: build
 	cmake --install build --prefix $(PREFIX)
