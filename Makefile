@@ -3,7 +3,8 @@
 
 PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libx11-dev libpng-dev libgtest-dev libgmock-dev \
             libbenchmark-dev hershey-fonts-data console-setup-linux xvfb xauth xdotool \
-            x11-apps imagemagick zlib1g-dev dpkg-dev clang libclang-rt-dev clang-format
+            x11-apps imagemagick zlib1g-dev dpkg-dev clang libclang-rt-dev clang-format \
+            libcli11-dev scdoc man-db groff-base lintian desktop-file-utils
 JOBS ?= $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
@@ -71,7 +72,8 @@ bench: build
 package: build
 	cmake --build --preset default --target package
 
-# The three editions, ovi27-sim and ovi27-file side by side in $(PREFIX)/bin.
+# The three editions, ovi27-sim and ovi27-file side by side in $(PREFIX)/bin, with their manual
+# pages, desktop entries and icon under $(PREFIX)/share.
 PREFIX ?= /usr/local
 install: build
 	cmake --install build --prefix $(PREFIX)

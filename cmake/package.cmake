@@ -1,14 +1,25 @@
 # Installation rules and the Debian package (`make package`, CPack's DEB generator). Every install()
-# of the project is here: the three editions, the simulated unit, the parameter-file tool and a
-# desktop entry per edition.
+# of the project is here: the three editions, the simulated unit, the parameter-file tool, their
+# manual pages, a desktop entry per edition with the icon, the copyright file and the changelog.
 include(GNUInstallDirs)
 
-set(OVI27_PACKAGE_MAINTAINER "OVI27 maintainers <ovi27@localhost>" CACHE STRING
-    "Maintainer field of the Debian package")
+set(OVI27_PACKAGE_MAINTAINER "OVI27 Maintainers <ovi27@example.org>" CACHE STRING
+    "Maintainer of the Debian package, \"Name <address>\" (also the changelog's signature)")
 
 # --- Programs -----------------------------------------------------------------------------------
 install(TARGETS ovi27-en ovi27-it ovi27-fr ovi27-sim ovi27-file
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# --- Manual pages (cmake/manpages.cmake), the editions' links to their shared page with them ---
+foreach(page ${OVI27_MAN_PAGES})
+  string(REGEX MATCH "[0-9]$" _section ${page})
+  install(FILES ${OVI27_MAN_DIR}/${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man${_section})
+endforeach()
+if(OVI27_MAN_PAGES)
+  foreach(ed en it fr)
+    install(FILES ${OVI27_MAN_DIR}/ovi27-${ed}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  endforeach()
+endif()
 
 # --- Desktop entries, one per edition -----------------------------------------------------------
 set(_desktop_en_name "OVI27 (English)")
@@ -30,14 +41,36 @@ foreach(ed en it fr)
   install(FILES ${CMAKE_BINARY_DIR}/packaging/ovi27-${ed}.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 endforeach()
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/ovi27.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+
+# --- Copyright file and changelog (a native package: changelog.gz) ---------------------------
+configure_file(${CMAKE_SOURCE_DIR}/packaging/copyright.in ${CMAKE_BINARY_DIR}/packaging/copyright
+               @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/changelog.in ${CMAKE_BINARY_DIR}/packaging/changelog
+               @ONLY)
+find_program(OVI27_GZIP gzip)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/packaging/changelog.gz
+                   COMMAND sh -c "\"$0\" -9n -c \"$1\" > \"$1.gz\"" ${OVI27_GZIP}
+                           ${CMAKE_BINARY_DIR}/packaging/changelog
+                   DEPENDS ${CMAKE_SOURCE_DIR}/packaging/changelog.in VERBATIM)
+add_custom_target(package_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/copyright ${CMAKE_BINARY_DIR}/packaging/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/ovi27)
 
 # --- The Debian package -------------------------------------------------------------------------
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ovi27)
-set(CPACK_PACKAGE_VERSION 2.01)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Workshop tool for the OVI 27 gas control unit")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Reads and edits the settings of the OVI 27 self-tuning gas control unit over its serial line, shows its live data and keeps its parameters in files. English, Italian and French editions (ovi27-en, ovi27-it, ovi27-fr), the simulated control unit on a pseudo-terminal (ovi27-sim) and a parameter-file inspector (ovi27-file).")
+# The long description, in lines that fit the package tools' 80 columns (lintian wants fewer
+# than 80 with the leading space).
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+       "Reads and edits the settings of the OVI 27 self-tuning gas control unit"
+       "over its serial line, shows its live data and keeps its parameters in"
+       "files. English, Italian and French editions (ovi27-en, ovi27-it,"
+       "ovi27-fr), the simulated control unit on a pseudo-terminal (ovi27-sim)"
+       "and a parameter-file inspector (ovi27-file).")
 set(CPACK_PACKAGE_CONTACT "${OVI27_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)

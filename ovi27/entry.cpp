@@ -1,4 +1,11 @@
-// Program entry of the editions: everything happens in ovi27_main, which tests call directly.
+// Program entry of the editions: the command line first (it may end the program: --help,
+// --list-ports, a bad argument), then everything happens in ovi27_main, which tests call directly.
 #include "ovi27/ovi27.h"
+#include "tools/cli/edition.h"
 
-int main() { return ovi27_main(); }
+int main(int argc, char** argv)
+{
+    const int fine = EditionCommandLine(argc, argv);
+    if (fine >= 0) return fine;
+    return ovi27_main();
+}

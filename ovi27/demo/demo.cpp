@@ -4,9 +4,24 @@
 #include "ovi27_config.h"
 #include "platform/simuart/simuart.h"
 #include "sim/sim.h"
+#include "tools/cli/cli.h"
 
-int main()
+namespace {
+
+const char kHelp[] =
+    "Usage: ovi27-demo [--help | --version]\n"
+    "\n"
+    "The English edition of the OVI 27 workshop tool on a simulated control unit, in a window:\n"
+    "every screen can be tried without a car. Files are kept in the current folder.\n";
+
+}  // namespace
+
+int main(int argc, char** argv)
 {
+    cli::Program cl("ovi27-demo", kHelp);
+    const int end = cl.parse(cli::arguments(argc, argv));
+    if (end != cli::kGoOn) return end;
+
     sim::Config config;
     config.customer_code = (uint8_t)(OVI27_CUSTOMER_CODE);
     // Never destroyed: the UART keeps using it until the process has gone.

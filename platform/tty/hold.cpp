@@ -20,6 +20,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/tty/ports.h"
 #include "platform/tty/tty.h"
 #include "platform/uart.h"
 
@@ -73,7 +74,9 @@ void report_at_exit() {
         std::lock_guard<std::mutex> g(m);
         if (!explain_at_exit) return;
     }
-    for (int i = 0; i < 2; ++i) std::fprintf(stderr, "ovi27: %s\n", tty::port_report(i).c_str());
+    for (int i = 0; i < 2; ++i)
+        if (*tty::device_path(i)) std::fprintf(stderr, "ovi27: %s\n", tty::port_report(i).c_str());
+    tty::print_other_devices(stderr, "ovi27", program_invocation_short_name);
     std::fflush(stderr);
 }
 
@@ -82,6 +85,11 @@ void report_at_exit() {
 namespace tty {
 
 int open_held(int port, termios* saved) {
+    // A file, a directory or another kind of device is never opened for writing.
+    if (tty::check_path(device_path(port)).kind == tty::PathKind::not_serial) {
+        note(port, Found::not_terminal, 0);
+        return -1;
+    }
     const int fd = open(device_path(port), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;

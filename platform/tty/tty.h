@@ -27,7 +27,7 @@ bool device_hung_up(int port);  // gone away (hang-up, I/O error) and not yet op
 // port was last released.
 uint64_t bytes_received(int port);
 
-// The device path behind a port, as fixed at build time.
+// The device path behind a port: the built-in one, or the program's choice (ports.h).
 const char* device_path(int port);
 
 // What the last attempt to open the port's device found, as one line for the user: the path,

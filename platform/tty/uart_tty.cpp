@@ -2,7 +2,8 @@
 // termios device (device.cpp), held alone while open (hold.cpp), and a background I/O thread
 // that plays the serial interrupt's role (io_thread.cpp). This file is the registers' side.
 //
-// The first port (0x3F8) is OVI27_TTY_PORT1, the second (0x2F8) OVI27_TTY_PORT2. A device is
+// The first port (0x3F8) is OVI27_TTY_PORT1, the second (0x2F8) OVI27_TTY_PORT2, unless the
+// program chose other devices (ports.h). A device is
 // opened when the program has programmed its port; one that does not exist or is no terminal
 // reads 0xFF in every register, as an empty I/O address does, so the driver's probe fails at
 // once.
@@ -19,18 +20,13 @@
 
 #include "platform/irq.h"
 #include "platform/tty/port.h"
+#include "platform/tty/ports.h"
 #include "platform/tty/tty.h"
 #include "platform/uart.h"
-
-#ifndef OVI27_TTY_PORT1
-#error "OVI27_TTY_PORT1 and OVI27_TTY_PORT2 are set by platform/tty/CMakeLists.txt"
-#endif
 
 namespace tty {
 
 namespace {
-
-const char* const kDevices[2] = {OVI27_TTY_PORT1, OVI27_TTY_PORT2};
 
 // Never destroyed: a thread parked at process exit may still look at them.
 std::recursive_mutex* const m = new std::recursive_mutex;
@@ -176,6 +172,7 @@ uint64_t bytes_received(int port) {
     return port >= 0 && port < 2 ? ports[port].rx_arrived : 0;
 }
 
-const char* device_path(int port) { return port >= 0 && port < 2 ? kDevices[port] : ""; }
+// The built-in device, or the program's choice (ports.h).
+const char* device_path(int port) { return tty::searched_device(port); }
 
 }  // namespace tty

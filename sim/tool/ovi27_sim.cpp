@@ -18,7 +18,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <getopt.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
@@ -28,6 +27,7 @@
 #include <unistd.h>
 
 #include "sim/sim.h"
+#include "tools/cli/cli.h"
 
 namespace {
 
@@ -63,7 +63,8 @@ const char kUsage[] =
     "                              drop-byte, extra-byte, noise) on every request with probability "
     "P\n"
     "  --silent-after N            fall silent for good after N answered requests\n"
-    "  --help                      this text\n";
+    "  --help                      this text\n"
+    "  --version                   the program's version\n";
 
 struct FaultName {
     const char* name;
@@ -158,77 +159,69 @@ RatedFault rated_fault(const std::string& text)
 
 Options parse(int argc, char** argv)
 {
-    enum {
-        O_LINK = 256,
-        O_CUSTOMER,
-        O_HW,
-        O_BAUD,
-        O_TURNAROUND,
-        O_GAP,
-        O_SEED,
-        O_STATE,
-        O_LOG,
-        O_VERBOSE,
-        O_RATE,
-        O_SILENT_AFTER,
-        O_HELP,
-        O_FAULT0,  // O_FAULT0 + index in kFaults
+    cli::Program cl("ovi27-sim", kUsage);
+    cl.hint = "(ovi27-sim --help lists the options)\n";
+    // As before: an option given twice takes its last value; faults and rates add up.
+    cl.app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    std::string link, customer, hw, baud, turnaround, gap, seed, state, log, silent_after;
+    bool verbose = false;
+    std::vector<std::string> rates;
+    std::vector<std::vector<std::string>> faults(std::size(kFaults));
+    struct Single {
+        const char* name;
+        std::string* value;
     };
-    std::vector<option> longopts = {
-        {"link", required_argument, nullptr, O_LINK},
-        {"customer-code", required_argument, nullptr, O_CUSTOMER},
-        {"hw-version", required_argument, nullptr, O_HW},
-        {"baud", required_argument, nullptr, O_BAUD},
-        {"turnaround-us", required_argument, nullptr, O_TURNAROUND},
-        {"frame-gap-us", required_argument, nullptr, O_GAP},
-        {"seed", required_argument, nullptr, O_SEED},
-        {"state", required_argument, nullptr, O_STATE},
-        {"log", required_argument, nullptr, O_LOG},
-        {"verbose", no_argument, nullptr, O_VERBOSE},
-        {"rate", required_argument, nullptr, O_RATE},
-        {"silent-after", required_argument, nullptr, O_SILENT_AFTER},
-        {"help", no_argument, nullptr, O_HELP},
-    };
+    const Single singles[] = {{"link", &link},
+                              {"customer-code", &customer},
+                              {"hw-version", &hw},
+                              {"baud", &baud},
+                              {"turnaround-us", &turnaround},
+                              {"frame-gap-us", &gap},
+                              {"seed", &seed},
+                              {"state", &state},
+                              {"log", &log},
+                              {"silent-after", &silent_after}};
+    for (const Single& o : singles) cl.app.add_option(std::string("--") + o.name, *o.value);
+    cl.app.add_flag("--verbose", verbose);
+    cl.app.add_option("--rate", rates)
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    std::vector<CLI::Option*> fault_options;
     for (size_t k = 0; k < std::size(kFaults); ++k)
-        longopts.push_back({kFaults[k].name, required_argument, nullptr, O_FAULT0 + (int)k});
-    longopts.push_back({nullptr, 0, nullptr, 0});
+        fault_options.push_back(cl.app.add_option(std::string("--") + kFaults[k].name, faults[k])
+                                    ->allow_extra_args(false)
+                                    ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll));
+    const int end = cl.parse(cli::arguments(argc, argv), stdout, stderr);
+    if (end != cli::kGoOn) std::exit(end);
 
+    const auto given = [&](const char* name) { return cl.app.count(std::string("--") + name) > 0; };
     Options o;
-    opterr = 0;
-    int c;
-    while ((c = getopt_long(argc, argv, "", longopts.data(), nullptr)) != -1) {
-        const std::string arg = optarg ? optarg : "";
-        switch (c) {
-        case O_LINK: o.link = arg; break;
-        case O_CUSTOMER:
-            o.config.customer_code = (uint8_t)number("customer-code", arg, 0, 255);
-            break;
-        case O_HW: o.config.hw_version = (uint8_t)number("hw-version", arg, 0, 255); break;
-        case O_BAUD: o.config.baud = (unsigned)number("baud", arg, 50, 115200); break;
-        case O_TURNAROUND:
-            o.config.turnaround_us = (uint64_t)number("turnaround-us", arg, 0, 10000000);
-            break;
-        case O_GAP:
-            o.config.frame_gap_us = (uint64_t)number("frame-gap-us", arg, 0, 10000000);
-            break;
-        case O_SEED: o.config.seed = (uint64_t)number("seed", arg, 0, INT64_MAX); break;
-        case O_STATE: o.config.state_file = arg; break;
-        case O_LOG: o.log = arg; break;
-        case O_VERBOSE: o.verbose = true; break;
-        case O_RATE: o.rated.push_back(rated_fault(arg)); break;
-        case O_SILENT_AFTER:
-            o.silent_after = (int)number("silent-after", arg, 0, 1000000000);
-            break;
-        case O_HELP: std::fputs(kUsage, stdout); std::exit(0);
-        case '?':
-        case ':': usage_error(std::string("unknown option or missing value: ") + argv[optind - 1]);
-        default: {
-            const FaultName& f = kFaults[c - O_FAULT0];
-            o.counted.push_back(counted_fault(f.name, f.fault, arg));
-        }
-        }
+    o.link = link;
+    if (given("state")) o.config.state_file = state;
+    o.log = log;
+    o.verbose = verbose;
+    if (given("customer-code"))
+        o.config.customer_code = (uint8_t)number("customer-code", customer, 0, 255);
+    if (given("hw-version")) o.config.hw_version = (uint8_t)number("hw-version", hw, 0, 255);
+    if (given("baud")) o.config.baud = (unsigned)number("baud", baud, 50, 115200);
+    if (given("turnaround-us"))
+        o.config.turnaround_us = (uint64_t)number("turnaround-us", turnaround, 0, 10000000);
+    if (given("frame-gap-us"))
+        o.config.frame_gap_us = (uint64_t)number("frame-gap-us", gap, 0, 10000000);
+    if (given("seed")) o.config.seed = (uint64_t)number("seed", seed, 0, INT64_MAX);
+    if (given("silent-after"))
+        o.silent_after = (int)number("silent-after", silent_after, 0, 1000000000);
+    // Faults and rates in the order given on the command line.
+    std::vector<size_t> taken(std::size(kFaults), 0);
+    size_t rates_taken = 0;
+    for (const CLI::Option* opt : cl.app.parse_order()) {
+        for (size_t k = 0; k < std::size(kFaults); ++k)
+            if (opt == fault_options[k] && taken[k] < faults[k].size())
+                o.counted.push_back(
+                    counted_fault(kFaults[k].name, kFaults[k].fault, faults[k][taken[k]++]));
+        if (opt->get_name() == "--rate" && rates_taken < rates.size())
+            o.rated.push_back(rated_fault(rates[rates_taken++]));
     }
-    if (optind < argc) usage_error(std::string("unexpected argument '") + argv[optind] + "'");
     return o;
 }
 

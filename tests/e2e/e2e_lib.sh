@@ -6,7 +6,8 @@
 # $frames), drives keys with e2e_keys, and ends with e2e_quit.
 # Exit 77 when the X tools are missing.
 
-# A script whose arguments differ sets these four itself before sourcing this file.
+# A script whose arguments differ sets these four itself before sourcing this file; it may set
+# the array app_args to the program's own arguments.
 app=${app:-$1}
 simtool=${simtool:-$2}
 port=${port:-$3}
@@ -78,7 +79,7 @@ e2e_start() {
     for _ in $(seq 100); do [ -e "$port" ] && break; sleep 0.05; done
     [ -e "$port" ] || fail "ovi27-sim made no device at $port"
 
-    (cd "$out" && exec "$app") >"$out/program.txt" 2>&1 &
+    (cd "$out" && exec "$app" ${app_args[@]+"${app_args[@]}"}) >"$out/program.txt" 2>&1 &
     app_pid=$!
 
     # Start-up: probe, connection, three reads, then the hardware version once graphics is up.

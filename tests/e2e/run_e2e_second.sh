@@ -2,8 +2,8 @@
 # End to end: a second copy of the program started while the first one uses the unit. The first
 # holds its device, so the second finds the first port in use and writes nothing into the line
 # (the unit sees no frame of it), finds no device on the second port, shows "Connetion
-# Impossible" and, after a key, ends with status 1 and one line per port on standard error. The
-# first one goes on working and leaves with 'q' as usual.
+# Impossible" and, after a key, ends with status 1, one line per port on standard error and the
+# machine's other serial devices. The first one goes on working and leaves with 'q' as usual.
 # Usage: run_e2e_second.sh <edition binary> <ovi27-sim> <first port path> <second port path>
 #        <output directory>. Exit 77 when the X tools are missing.
 set -u
@@ -38,8 +38,11 @@ status=$?
 [ "$status" = 1 ] || fail "the second copy ended with status $status, not 1"
 expected="ovi27: $port: in use by another program
 ovi27: $port2: no such device"
-got=$(grep '^ovi27: ' "$out/second-err.txt")
+got=$(grep '^ovi27: ' "$out/second-err.txt" | head -n 2)
 [ "$got" = "$expected" ] || fail "the second copy reported '$got', not '$expected'"
+# Then the machine's other serial devices, and how to search one.
+grep -Eq '^ovi27: (other serial devices on this machine:|no other serial device)' \
+    "$out/second-err.txt" || fail "the second copy did not name the other serial devices"
 after=$(wc -l <"$frames")
 [ "$after" = "$before" ] || fail "the unit saw frames from the second copy: $(tail -n +$((before + 1)) "$frames")"
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package with CPack into a scratch directory, unpacks it there and checks that
-# it holds the five programs and the three desktop entries, depends on the libraries and fonts the
-# programs use, and that ovi27-file runs from the unpacked tree.
+# it holds the five programs, their manual pages, the three desktop entries and their icon, the
+# copyright file and the changelog, depends on the libraries and fonts the programs use, and that
+# ovi27-file runs from the unpacked tree.
 # Usage: check_package.sh CPACK CPACK_CONFIG SCRATCH_DIR. Exit 77 when dpkg tools are missing.
 set -euo pipefail
 cpack=$1 config=$2 out=$3
@@ -36,9 +37,22 @@ for ed in en it fr; do
     entry=$root/usr/share/applications/ovi27-$ed.desktop
     [ -f "$entry" ] || fail "no desktop entry for ovi27-$ed"
     grep -qx '\[Desktop Entry\]' "$entry" || fail "ovi27-$ed.desktop has no [Desktop Entry] group"
-    grep -qx "Exec=ovi27-$ed" "$entry" || fail "ovi27-$ed.desktop does not start ovi27-$ed"
+    grep -qx "Exec=ovi27-$ed --workshop" "$entry" || fail "ovi27-$ed.desktop does not start ovi27-$ed"
+    grep -qx "Icon=ovi27" "$entry" || fail "ovi27-$ed.desktop names no icon"
     grep -qx 'Type=Application' "$entry" || fail "ovi27-$ed.desktop is not an application"
 done
+
+[ -f "$root/usr/share/icons/hicolor/scalable/apps/ovi27.svg" ] || fail "no icon under hicolor"
+for p in $expected; do
+    page=$root/usr/share/man/man1/$p.1.gz
+    [ -e "$page" ] || fail "no manual page for $p"
+    gzip -dc "$page" | grep -q '^\.SH' || fail "the manual page of $p is not a page"
+done
+[ "$(readlink "$root/usr/share/man/man1/ovi27-en.1.gz")" = ovi27.1.gz ] ||
+    fail "ovi27-en.1.gz is not a link to the editions' page"
+[ -f "$root/usr/share/doc/ovi27/copyright" ] || fail "no copyright file"
+gzip -dc "$root/usr/share/doc/ovi27/changelog.gz" | head -n1 | grep -q "^ovi27 ($(dpkg-deb -f "$deb" Version))" ||
+    fail "the changelog does not begin with this version"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "--- Depends: $depends"

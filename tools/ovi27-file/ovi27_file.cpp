@@ -15,6 +15,7 @@
 #include "ovi27/regolazione.h"
 #include "ovi27/righe_schermi.h"
 #include "texts/texts.h"
+#include "tools/cli/cli.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ constexpr unsigned kIsteresiBosch = 189;
 const char kUso[] =
     "Usage: ovi27-file show FILE.ovi [--ignition N] [--tps N]\n"
     "       ovi27-file diff A.ovi B.ovi [--ignition N] [--tps N]\n"
-    "       ovi27-file --help\n"
+    "       ovi27-file --help | --version\n"
     "\n"
     "Shows an OVI 27 parameter file (the unit's 60 parameter bytes 0xA2 to 0xDD, as saved by the\n"
     "file management) in the units of the setup screens.\n"
@@ -238,29 +239,33 @@ bool Tipo(const char* s, uint8_t& tipo)
 
 int main(int argc, char** argv)
 {
-    std::vector<const char*> nomi;
     uint8_t accensione = 0;
     uint8_t tps = 0;
-    std::string comando;
+    std::vector<std::string> argomenti;
+    std::string accensione_data, tps_data;
 
-    for (int i = 1; i < argc; i++) {
-        const std::string a = argv[i];
-        if (a == "--help" || a == "-h") {
-            fputs(kUso, stdout);
-            return 0;
-        }
-        if (a == "--ignition" || a == "--tps") {
-            if (!Tipo(i + 1 < argc ? argv[i + 1] : nullptr, a == "--tps" ? tps : accensione))
-                return Uso((a + " takes a type from 0 to 5").c_str());
-            i++;
-        } else if (a.size() > 1 && a[0] == '-') {
-            return Uso(("unknown option " + a).c_str());
-        } else if (comando.empty()) {
-            comando = a;
-        } else {
-            nomi.push_back(argv[i]);
-        }
-    }
+    cli::Program cl("ovi27-file", kUso);
+    cl.hint = std::string("\n") + kUso;
+    cl.app.allow_extras();  // an unknown option is told apart below, before the command's checks
+    cl.app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    // The value is checked below, so that a missing one reads as a wrong one.
+    CLI::Option* o_accensione = cl.app.add_option("--ignition", accensione_data)->expected(0, 1);
+    CLI::Option* o_tps = cl.app.add_option("--tps", tps_data)->expected(0, 1);
+    cl.app.add_option("argomenti", argomenti);
+    const int fine = cl.parse(cli::arguments(argc, argv), stdout, stderr);
+    if (fine != cli::kGoOn) return fine;
+
+    for (const std::string& a : cl.app.remaining())
+        if (a.size() > 1 && a[0] == '-') return Uso(("unknown option " + a).c_str());
+    if (o_accensione->count() && !Tipo(accensione_data.c_str(), accensione))
+        return Uso("--ignition takes a type from 0 to 5");
+    if (o_tps->count() && !Tipo(tps_data.c_str(), tps))
+        return Uso("--tps takes a type from 0 to 5");
+    for (const std::string& a : cl.app.remaining()) argomenti.push_back(a);
+
+    const std::string comando = argomenti.empty() ? "" : argomenti[0];
+    std::vector<const char*> nomi;
+    for (size_t i = 1; i < argomenti.size(); i++) nomi.push_back(argomenti[i].c_str());
     if (comando == "show") {
         if (nomi.size() != 1) return Uso("show takes one file");
         return Mostra(nomi[0], accensione, tps);

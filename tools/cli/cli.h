@@ -1,0 +1,45 @@
+// What every program of the project does with its command line: CLI11 parses it; --help and
+// --version print on standard output and end with status 0; a usage error is one line on
+// standard error, "<program>: <what is wrong>", naming the bad argument, and status 2.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+namespace cli {
+
+// The project's version: the one the editions' main menu shows and the package carries.
+const char* version();
+
+// The parse goes on to the program's work.
+constexpr int kGoOn = -1;
+
+// A program's command line. Construct it with the program's name and its --help text, add the
+// program's own options to `app`, then call parse.
+struct Program {
+    Program(std::string name, std::string help_text);
+    CLI::App app;
+    std::string name;
+    std::string help_text;
+    std::string hint;  // printed after a usage error's line, as it stands (its own new-lines)
+    bool help = false;
+    bool show_version = false;
+
+    // Parses the arguments (the program's name left out). Prints the help or the version on
+    // `out`, or the usage error on `err`; returns the status to end with, or kGoOn.
+    int parse(std::vector<std::string> args, std::FILE* out = stdout, std::FILE* err = stderr);
+
+    // The one-line usage error on `err`; returns 2.
+    int usage_error(const std::string& what, std::FILE* err = stderr) const;
+};
+
+// argv[1..] as strings.
+std::vector<std::string> arguments(int argc, char** argv);
+
+// The last part of argv[0], or `fallback` when there is none.
+std::string program_name(const char* argv0, const char* fallback);
+
+}  // namespace cli
