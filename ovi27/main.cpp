@@ -15,6 +15,7 @@
 #include "platform/sound.h"
 #include "platform/uart.h"
 #include "texts/texts.h"
+#include "workshop/sessione.h"
 
 uint8_t tipo_tps = 0;
 uint8_t tipo_accensione = 0;
@@ -162,6 +163,7 @@ int ovi27_main(void)
     TrattieniTasti(1);
     TimeOutSuTesto(1);
 
+    SessioneEdizione(txt_edizione);
     memset(lippa, 0, sizeof lippa);
     UncriptaPas();
 
@@ -211,6 +213,7 @@ int ovi27_main(void)
     grafica = 1;
 
     ChiediHWV();
+    SessioneUnita(SessionePorta(), hw_ver != 0 ? (int16_t)hw_ver : -1, SessioneCodice());
     TrattieniTasti(0);
 
     DisegnaMenuIniziale();

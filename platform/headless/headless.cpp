@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/core/core.h"
+#include "platform/files.h"
 #include "platform/lifecycle.h"
 #include "platform/sound.h"
 
@@ -19,6 +20,9 @@ namespace headless {
 namespace {
 
 constexpr int32_t kDefaultCalendar = 946684800;  // 2000-01-01 00:00:00 UTC
+
+// Before any test has reset the backend, nothing is recorded either.
+[[maybe_unused]] const bool records_off = (records_folder_set(""), true);
 
 struct ScriptedKey {
     uint8_t byte;
@@ -68,6 +72,7 @@ void reset() {
     display = true;
     quit_flag = false;
     tone_log.clear();
+    records_folder_set("");  // a test records only into a folder it names
 }
 
 void key(uint8_t byte, uint64_t at_ms) {

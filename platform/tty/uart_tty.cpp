@@ -872,3 +872,5 @@ std::string port_report(int port) {
 }
 
 }  // namespace tty
+
+const char* uart_port_name(int port) { return tty::device_path(port); }

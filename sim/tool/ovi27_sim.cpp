@@ -24,6 +24,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "sim/recording.h"
 #include "sim/sim.h"
 
 namespace {
@@ -45,6 +46,8 @@ const char kUsage[] =
     "  --state FILE            load the memory from FILE if it exists; the store command saves it\n"
     "  --log FILE              append the timestamped frame log to FILE\n"
     "  --verbose               print the frame log on standard error as well\n"
+    "  --replay FILE.csv       answer live data from a recording of the live data screen, at its\n"
+    "                          pace and looping (its types, lambda band and TPS condition too)\n"
     "\n"
     "Faults, each for the next N requests, of command CMD only when given (numbers may be\n"
     "written in hex as 0x..):\n"
@@ -92,6 +95,7 @@ struct Options {
     sim::Config config;
     std::string link;
     std::string log;
+    std::string replay;
     bool verbose = false;
     std::vector<CountedFault> counted;
     std::vector<RatedFault> rated;
@@ -168,6 +172,7 @@ Options parse(int argc, char** argv)
         O_VERBOSE,
         O_RATE,
         O_SILENT_AFTER,
+        O_REPLAY,
         O_HELP,
         O_FAULT0,  // O_FAULT0 + index in kFaults
     };
@@ -184,6 +189,7 @@ Options parse(int argc, char** argv)
         {"verbose", no_argument, nullptr, O_VERBOSE},
         {"rate", required_argument, nullptr, O_RATE},
         {"silent-after", required_argument, nullptr, O_SILENT_AFTER},
+        {"replay", required_argument, nullptr, O_REPLAY},
         {"help", no_argument, nullptr, O_HELP},
     };
     for (size_t k = 0; k < std::size(kFaults); ++k)
@@ -212,6 +218,7 @@ Options parse(int argc, char** argv)
         case O_STATE: o.config.state_file = arg; break;
         case O_LOG: o.log = arg; break;
         case O_VERBOSE: o.verbose = true; break;
+        case O_REPLAY: o.replay = arg; break;
         case O_RATE: o.rated.push_back(rated_fault(arg)); break;
         case O_SILENT_AFTER:
             o.silent_after = (int)number("silent-after", arg, 0, 1000000000);
@@ -288,6 +295,18 @@ int main(int argc, char** argv)
     for (const auto& f : opt.counted) unit.inject(f.fault, f.count, f.command);
     for (const auto& f : opt.rated) unit.inject_rate(f.fault, f.rate, f.command);
     if (opt.silent_after >= 0) unit.silent_after(opt.silent_after);
+    if (!opt.replay.empty()) {
+        sim::Recording recording;
+        std::string note;
+        const std::string problem = sim::read_recording(opt.replay, recording, &note);
+        if (!problem.empty() || recording.rows.empty()) {
+            std::fprintf(stderr, "ovi27-sim: %s: %s\n", opt.replay.c_str(),
+                         problem.empty() ? "empty recording: no row to replay" : problem.c_str());
+            return 2;
+        }
+        if (!note.empty()) std::fprintf(stderr, "ovi27-sim: %s\n", note.c_str());
+        sim::replay_recording(unit, recording);
+    }
     if (!opt.log.empty() && !unit.set_log_file(opt.log)) {
         std::fprintf(stderr, "ovi27-sim: cannot open the log %s\n", opt.log.c_str());
         return 1;
