@@ -9,13 +9,13 @@
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/lifecycle.h"
-#include "workshop/sessione.h"
 
 uint8_t recived_byte = 0;
 uint8_t recived_byte_l = 0;
 int16_t num_timeout = 0;
 int16_t pressed = 0;
 uint32_t hw_ver = 0;
+uint8_t codice_unita = 0;
 
 // The second code accepted at connection besides the tool's own.
 static const uint8_t codice_universale = (uint8_t)(OVI27_UNIVERSAL_CODE);
@@ -202,7 +202,7 @@ void Connessione(int8_t cliente)
             exit(1);
         }
         riconosciuta = 1;
-        SessioneUnita(NomePorta(), -1, secondo);
+        codice_unita = secondo;
     } while (!riconosciuta && num_timeout <= 20);
     if (!riconosciuta) {
         MessaggioError("CONNECTION ERROR !");
@@ -225,7 +225,6 @@ void Disconnessione(void)
         ReciveCar(&secondo);
         if (primo == LINK_ACK && secondo == LINK_ACK) confermata = 1;
     } while (!confermata && num_timeout < 20);
-    SessioneChiusa();
     TrattieniTasti(prima);
 }
 

@@ -191,6 +191,7 @@ int ovi27_main(void)
 
     Connessione(cliente);
     collegato = 1;
+    SessioneUnita(NomePorta(), -1, codice_unita);
 
     tipo_tps = LetturaIniziale(4, 3);
     tipo_accensione = LetturaIniziale(4, 4);
@@ -255,6 +256,7 @@ int ovi27_main(void)
     closegraph();
     grafica = 0;
     Disconnessione();
+    SessioneChiusa();
     clrscr();
     return 0;
 }

@@ -42,6 +42,10 @@ void (*quit_hook)(void) = nullptr;
 std::vector<Tone> tone_log;
 
 // Move the clock to `until`, running the device's events in time order at their own times.
+std::function<void()> ticker;  // headless::every()
+uint64_t period_us = 0;
+uint64_t ticker_due_us = 0;
+
 void advance_to(uint64_t until) {
     // A device may queue follow-up events at the same instant; one that keeps reporting the same
     // due event without running it would hang the test, so give up on it after a while.
@@ -54,6 +58,11 @@ void advance_to(uint64_t until) {
         stalled = device && device->next_event_us() == next ? stalled + 1 : 0;
     }
     if (until > now) now = until;
+    // The periodic callback runs after the time has passed, as often as its period went by.
+    while (ticker && period_us > 0 && now >= ticker_due_us) {
+        ticker_due_us += period_us;
+        ticker();
+    }
 }
 
 // Text log on from the start in tests.
@@ -73,6 +82,13 @@ void reset() {
     quit_flag = false;
     tone_log.clear();
     records_folder_set("");  // a test records only into a folder it names
+    ticker = nullptr;
+}
+
+void every(uint64_t period_ms, std::function<void()> fn) {
+    ticker = std::move(fn);
+    period_us = period_ms * 1000;
+    ticker_due_us = now + period_us;
 }
 
 void key(uint8_t byte, uint64_t at_ms) {

@@ -2,6 +2,7 @@
 // the command line and calls the subcommand's function.
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -36,6 +37,20 @@ int main(int argc, char** argv)
     plot->add_option("--from", from_s, "start of the time shown, in seconds");
     plot->add_option("--to", to_s, "end of the time shown, in seconds");
 
+    // Every usage error is one line, naming the tool.
+    app.failure_message([](const CLI::App*, const CLI::Error& e) {
+        return std::string("ovi27-log: ") + e.what() + " (ovi27-log --help lists the commands)\n";
+    });
+    if (argc > 1 && argv[1][0] != '-') {
+        try {
+            app.get_subcommand(argv[1]);
+        } catch (const CLI::OptionNotFound&) {
+            std::fprintf(stderr,
+                         "ovi27-log: unknown command '%s' (ovi27-log --help lists the commands)\n",
+                         argv[1]);
+            return 2;
+        }
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -116,12 +117,17 @@ void Linea(const std::vector<PLFLT>& x, const std::vector<PLFLT>& y, double t0, 
     if (!ox.empty()) plline(static_cast<PLINT>(ox.size()), ox.data(), oy.data());
 }
 
-// A legend entry written inside the panel's top edge, from the left.
-void Voce(double posizione, Colore colore, const char* testo)
-{
-    plcol0(colore);
-    plmtex("t", -1.5, posizione, 0.0, testo);
-}
+// The legend of a panel: its entries written one after the other inside the top edge.
+struct Legenda {
+    double posizione = 0.01;  // across the panel, 0 to 1
+    void Voce(Colore colore, const char* testo)
+    {
+        plcol0(colore);
+        plmtex("t", -1.5, posizione, 0.0, testo);
+        // About the width of a character of the legend's size, in parts of the panel's width.
+        posizione += (std::strlen(testo) + 3) * 0.0085;
+    }
+};
 
 std::pair<double, double> Estremi(const std::vector<PLFLT>& a, const std::vector<PLFLT>* b,
                                   double minimo_alto)
@@ -131,7 +137,7 @@ std::pair<double, double> Estremi(const std::vector<PLFLT>& a, const std::vector
     if (b)
         for (double v : *b) hi = std::max(hi, v);
     for (double v : a) lo = std::min(lo, v);
-    return {lo, hi * 1.1};
+    return {lo, hi * 1.3};  // room for the legend above the lines
 }
 
 }  // namespace
@@ -207,15 +213,15 @@ int ComandoPlot(const std::string& file, const std::string& out, std::optional<d
     Palette();
     plinit();
     pladv(0);
-    plschr(0, 0.8);
+    plschr(0, 0.7);
 
     const double h = 0.2, gap = 0.02;
-    Pannello giri{0.74, 0.74 + h, 0, Estremi(rpm, &cambio, 1000).second, "engine speed (rpm)"};
+    Pannello giri{0.74, 0.74 + h, 0, Estremi(rpm, &cambio, 1000).second, "speed (rpm)"};
     Pannello sonda{0.74 - h - gap, 0.74 - gap, 0, Estremi(lambda, nullptr, 1.0).second,
-                   "oxygen sensor (V)"};
-    Pannello farfalla{sonda.y0 - h - gap, sonda.y0 - gap, 0, 5.0, "TPS (V)"};
+                   "lambda (V)"};
+    Pannello farfalla{sonda.y0 - h - gap, sonda.y0 - gap, 0, 6.0, "TPS (V)"};
     Pannello attuatore{farfalla.y0 - h - gap, farfalla.y0 - gap, 0, Estremi(att, &def, 10).second,
-                       "actuator (steps)"};
+                       "position (steps)"};
 
     plvpor(kSinistra, kDestra, giri.y0, giri.y1);
     plcol0(NERO);
@@ -225,8 +231,9 @@ int ComandoPlot(const std::string& file, const std::string& out, std::optional<d
     Linea(t, cambio, t0, t1, GRIGIO, 1.5);
     Linea(t, rpm, t0, t1, BLU, 1.5);
     Assi(giri, false);
-    Voce(0.01, BLU, "engine speed");
-    Voce(0.15, GRIGIO, "changeover speed");
+    Legenda l1;
+    l1.Voce(BLU, "engine speed");
+    l1.Voce(GRIGIO, "changeover speed");
 
     // The band's colour behind the lambda line, from each row to the next.
     Riquadro(sonda, t0, t1, false);
@@ -245,22 +252,23 @@ int ComandoPlot(const std::string& file, const std::string& out, std::optional<d
     }
     Linea(t, lambda, t0, t1, ROSSO_SCURO, 1.2);
     Assi(sonda, false);
-    Voce(0.01, ROSSO_SCURO, "oxygen sensor");
-    Voce(0.15, VERDE_SCURO, "band: in band (green)");
-    Voce(0.32, ARANCIO, "lean (yellow)");
-    Voce(0.44, ROSSO_SCURO, "rich (red)");
+    Legenda l2;
+    l2.Voce(ROSSO_SCURO, "oxygen sensor");
+    l2.Voce(NERO, "lambda band behind it: green in the band, yellow lean, red rich");
 
     Riquadro(farfalla, t0, t1, false);
     Linea(t, tps, t0, t1, VERDE_SCURO, 1.5);
     Assi(farfalla, false);
-    Voce(0.01, VERDE_SCURO, "TPS");
+    Legenda l3;
+    l3.Voce(VERDE_SCURO, "TPS");
 
     Riquadro(attuatore, t0, t1, true);
-    Linea(t, def, t0, t1, VIOLA, 1.5);
     Linea(t, att, t0, t1, ARANCIO, 1.5);
+    Linea(t, def, t0, t1, VIOLA, 2.0);
     Assi(attuatore, true);
-    Voce(0.01, ARANCIO, "actuator");
-    Voce(0.12, VIOLA, "default");
+    Legenda l4;
+    l4.Voce(ARANCIO, "actuator");
+    l4.Voce(VIOLA, "default");
 
     plend();
     std::printf("%s\n", uscita.c_str());
