@@ -16,8 +16,10 @@ top=$out
 
 # The live-data replies of a frame log, one a line as decimal bytes ("60 100 41 64 0 90 80").
 live_replies() {
-    awk 'function hex(h) { return (index("0123456789ABCDEF", substr(h, 1, 1)) - 1) * 16 +
-                                  index("0123456789ABCDEF", substr(h, 2, 1)) - 1 }
+    awk 'function hex(h,  d) {
+             d = "0123456789ABCDEF"
+             return (index(d, substr(h, 1, 1)) - 1) * 16 + index(d, substr(h, 2, 1)) - 1
+         }
          / > / { live = ($3 == "0B" && $4 == "0B" && NF == 4) }
          / < / { if (live && NF == 11 && $3 == "82") {
                      s = hex($4); for (i = 5; i <= 10; i++) s = s " " hex($i); print s }
@@ -94,4 +96,11 @@ served_in_order "$out/replies.txt" "$top/rows.txt" ||
     fail "the replayed replies are not the recording's rows in order"
 [ "$(head -n 1 "$out/replies.txt")" = "$(head -n 1 "$top/rows.txt")" ] ||
     fail "the replay did not start from the recording's first row"
+# The Italian edition recorded what it showed: the recorded rows again, in their order.
+replayed=$(ls "$out"/recordings/*.csv 2>/dev/null)
+[ "$(echo "$replayed" | grep -c .)" = 1 ] || fail "not one recording of the replay: '$replayed'"
+rows "$replayed" >"$out/rows.txt"
+served_in_order "$out/rows.txt" "$top/rows.txt" ||
+    fail "the Italian edition's recording of the replay is not the recording's rows in order"
+grep -qF '"edition": "it"' "${replayed%.csv}.json" || fail "the replay's recording is not the Italian edition's"
 echo "PASS: recording $csv ($n_rows rows), plot $top/road_test.png, replay in $out"
