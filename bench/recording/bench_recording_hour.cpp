@@ -1,6 +1,7 @@
 // One hour of live data recorded, on the virtual clock against the simulated unit's engine model:
 // the resident memory of the process in the first and in the last minute (it must stay flat), and
-// the size of the recording. The test backend's own logs are emptied every minute.
+// the size of the recording. The test backend's own logs (the unit's frames, the texts drawn, the
+// simulated UART's writes) are emptied every minute.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -47,6 +48,7 @@ void BM_RecordingAnHour(benchmark::State& state) {
             if (second % 60 == 0) {
                 unit->clear_log();
                 headless::clear_logs();
+                simuart_clear_tx_log();
                 minute++;
             }
             const double kb = ResidentKb();
