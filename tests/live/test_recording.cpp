@@ -231,6 +231,47 @@ TEST_F(RecordingTest, RowsReachTheDiskWithinASecond)
     EXPECT_EQ(r.rows.size(), 200u);
 }
 
+// A program killed in the middle of a visit: what is on the disk parses, in whole lines, and holds
+// the rows of all but the last second.
+TEST_F(RecordingTest, AProgramKilledMidVisitLeavesOnlyWholeLines)
+{
+    unit->freeze_live(kSteady);
+    EXPECT_EXIT(
+        {
+            headless::every(2500, [] { raise(SIGKILL); });
+            RunUntilKey(10000);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    const std::vector<std::string> files = Files();
+    ASSERT_EQ(files.size(), 2u);  // the recording and its constants
+    sim::Recording r = Read(folder + "/" + files[0]);
+    ASSERT_FALSE(r.rows.empty());
+    EXPECT_GE(r.rows.back().time_ms, 1300u);  // killed at 2.5 s, the visit polling from ~0.1 s
+}
+
+// The start-up tells the recordings the edition, the port the unit was found on, its hardware
+// version and the customer code it answered.
+TEST_F(RecordingTest, TheConstantsNameTheEditionPortAndUnit)
+{
+    Close();
+    UnitOnPort::SetUp();
+    records_folder_set(folder.c_str());
+    headless::keys("1");
+    headless::key('x', 3000);
+    headless::key('q', 3100);
+    EXPECT_EQ(ovi27_main(), 0);
+    const std::vector<std::string> files = Files();
+    ASSERT_EQ(files.size(), 2u);
+    sim::RecordingConstants c;
+    EXPECT_EQ(sim::parse_constants(Slurp(folder + "/" + files[1]), c), "");
+    EXPECT_EQ(c.edition, "en");
+    EXPECT_EQ(c.port, "simulated unit, first port");
+    EXPECT_EQ(c.hardware_version, 3);
+    EXPECT_EQ(c.customer_code, 39);
+    EXPECT_STREQ(SessionePorta(), "");  // disconnected at the end
+    EXPECT_GT(Read(folder + "/" + files[0]).rows.size(), 20u);
+}
+
 // The recording of one visit played back by a fresh unit into a second visit: every live-data
 // reply is the recorded row of its moment, and the rows come in order and all of them.
 TEST_F(RecordingTest, AReplayServesTheRecordedRowsAtTheirPace)
