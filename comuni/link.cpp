@@ -15,6 +15,7 @@ uint8_t recived_byte_l = 0;
 int16_t num_timeout = 0;
 int16_t pressed = 0;
 uint32_t hw_ver = 0;
+uint8_t codice_unita = 0;
 
 // The second code accepted at connection besides the tool's own.
 static const uint8_t codice_universale = (uint8_t)(OVI27_UNIVERSAL_CODE);
@@ -213,6 +214,7 @@ void Connessione(int8_t cliente)
             exit(1);
         }
         riconosciuta = 1;
+        codice_unita = secondo;
     } while (!riconosciuta && num_timeout <= 20);
     if (!riconosciuta) {
         MessaggioError("CONNECTION ERROR !");

@@ -141,6 +141,8 @@ static uint8_t ProvaPorta(void)
     return 0;
 }
 
+const char* NomePorta(void) { return uart_port_name(porta); }
+
 uint8_t InitPorta(void)
 {
     uint8_t trovata = 0;

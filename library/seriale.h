@@ -14,6 +14,7 @@ void ResetTxIntEnable(void);
 uint8_t LunghezzaDati(uint8_t lung);
 uint8_t SetBaudRate(int16_t baud);
 uint8_t InitPorta(void);
+const char* NomePorta(void);  // the device of the port the unit was found on
 uint8_t TrasmCar(uint8_t ch);
 uint8_t ReciveCar(uint8_t* ch);
 int16_t NumCarT(void);

@@ -16,6 +16,7 @@
 #include "platform/sound.h"
 #include "platform/uart.h"
 #include "texts/texts.h"
+#include "workshop/sessione.h"
 
 uint8_t tipo_tps = 0;
 uint8_t tipo_accensione = 0;
@@ -165,6 +166,7 @@ int ovi27_main(void)
     TrattieniTasti(1);
     TimeOutSuTesto(1);
 
+    SessioneEdizione(txt_edizione);
     memset(lippa, 0, sizeof lippa);
     UncriptaPas();
 
@@ -192,6 +194,7 @@ int ovi27_main(void)
 
     Connessione(cliente);
     collegato = 1;
+    SessioneUnita(NomePorta(), -1, codice_unita);
 
     tipo_tps = LetturaIniziale(4, 3);
     tipo_accensione = LetturaIniziale(4, 4);
@@ -214,6 +217,7 @@ int ovi27_main(void)
     grafica = 1;
 
     ChiediHWV();
+    SessioneUnita(SessionePorta(), hw_ver != 0 ? (int16_t)hw_ver : -1, SessioneCodice());
     TrattieniTasti(0);
 
     DisegnaMenuIniziale();
@@ -255,6 +259,7 @@ int ovi27_main(void)
     closegraph();
     grafica = 0;
     Disconnessione();
+    SessioneChiusa();
     clrscr();
     return 0;
 }

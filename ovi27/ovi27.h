@@ -46,6 +46,9 @@ extern uint8_t barra_giri_old;
 int16_t VisualizzazioneParametri(void);
 void ScriviParametro(int16_t indice, uint8_t* buffer, int8_t flag_dati, uint8_t old_data);
 void BarraTPS(int8_t flag_dati);
+// The value of data byte `indice` of the screen's buffer as the screen writes it, without its
+// unit ("1900", "0.8", "97"): the live-data recordings take their values from here. "" for byte 4.
+void TestoParametro(int16_t indice, const uint8_t* buffer, char* s, int n);
 uint16_t ConversioneGiri(uint8_t digitale, uint8_t n_cil);
 float ConversioneDigitaleAnalogica(uint8_t digitale);
 

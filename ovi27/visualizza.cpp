@@ -10,6 +10,7 @@
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "texts/texts.h"
+#include "workshop/registrazione.h"
 
 uint8_t pseudo_default = 0;     // 1 when the default shown is a pseudo default
 uint8_t lambda_square_old = 0;  // lambda square last lit, 0 to 8
@@ -62,6 +63,7 @@ static int8_t schermo_coperto = 0;
 static uint8_t LeggiParametro(uint8_t address)
 {
     uint8_t risultato = RiceviDatoGenerale(7, 1, address, 0);
+    if (risultato == 0) RegistraLettura(address, recived_byte);
     // A failed read not stopped by a key gave up after its time-outs, with the time-out screen.
     if (risultato != 0 && !pressed) schermo_coperto = 1;
     return risultato;
@@ -94,10 +96,30 @@ static void ScriviValore(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t
 }
 
 // Voltage of a byte as text: two significant digits in the manner of %g (trailing zeros and a
-// bare point dropped, exact halves to the even digit), followed by " V".
+// bare point dropped, exact halves to the even digit).
 static void TestoVolt(char* s, int n, uint8_t digitale)
 {
-    snprintf(s, n, "%.2g%s", (double)ConversioneDigitaleAnalogica(digitale), txt_volt);
+    snprintf(s, n, "%.2g", (double)ConversioneDigitaleAnalogica(digitale));
+}
+
+void TestoParametro(int16_t indice, const uint8_t* buffer, char* s, int n)
+{
+    switch (indice) {
+    case 0:
+    case 1: snprintf(s, n, "%u", (unsigned)ConversioneGiri(buffer[indice], buffer[7])); break;
+    case 2:
+        // Types 3 and 4 give a falling signal: the voltage shown is the inverted one, while the
+        // squares follow the raw byte.
+        if (buffer[9] == 3 || buffer[9] == 4)
+            TestoVolt(s, n, (uint8_t)(255 - buffer[2]));
+        else
+            TestoVolt(s, n, buffer[2]);
+        break;
+    case 3: TestoVolt(s, n, buffer[3]); break;
+    case 5:
+    case 6: snprintf(s, n, "%u", (unsigned)buffer[indice]); break;
+    default: s[0] = '\0'; break;  // byte 4 is not shown
+    }
 }
 
 uint16_t ConversioneGiri(uint8_t digitale, uint8_t n_cil)
@@ -244,46 +266,40 @@ static void BarraAttuatore(uint8_t p, uint8_t old_data, int8_t flag_dati)
 
 void ScriviParametro(int16_t indice, uint8_t* buffer, int8_t flag_dati, uint8_t old_data)
 {
+    char valore[16];
     char s[24];
     uint16_t giri;
 
+    TestoParametro(indice, buffer, valore, sizeof valore);
     switch (indice) {
     case 0:
         giri = ConversioneGiri(buffer[0], buffer[7]);
-        snprintf(s, sizeof s, "%u%s", (unsigned)giri, txt_unita_giri);
+        snprintf(s, sizeof s, "%s%s", valore, txt_unita_giri);
         ScriviValore(VEL_X1, 325 - VEL_SOPRA, VEL_X2, 325 + VEL_SOTTO, LIGHTBLUE, 510, 325, s);
         BarraGiri(giri, flag_dati);
         if (buffer[8] == 5)  // no TPS: the TPS condition follows the engine speed
             BarraTPS(flag_dati);
         break;
     case 1:
-        giri = ConversioneGiri(buffer[1], buffer[7]);
-        snprintf(s, sizeof s, "%u%s", (unsigned)giri, txt_unita_giri);
+        snprintf(s, sizeof s, "%s%s", valore, txt_unita_giri);
         ScriviValore(VEL_X1, 425 - VEL_SOPRA, VEL_X2, 425 + VEL_SOTTO, CYAN, 510, 425, s);
         break;
     case 2:
-        // Types 3 and 4 give a falling signal: the voltage shown is the inverted one, while the
-        // squares follow the raw byte.
-        if (buffer[9] == 3 || buffer[9] == 4)
-            TestoVolt(s, sizeof s, (uint8_t)(255 - buffer[2]));
-        else
-            TestoVolt(s, sizeof s, buffer[2]);
+        snprintf(s, sizeof s, "%s%s", valore, txt_volt);
         ScriviValore(440, 123, 580, 155, LIGHTBLUE, 510, 135, s);
         BarraLambda(buffer[2], buffer[9], flag_dati);
         break;
     case 3:
-        TestoVolt(s, sizeof s, buffer[3]);
+        snprintf(s, sizeof s, "%s%s", valore, txt_volt);
         ScriviValore(130, 363, 270, 395, LIGHTBLUE, 200, 375, s);
         BarraTPS(flag_dati);
         break;
     case 5:
-        snprintf(s, sizeof s, "%u", (unsigned)buffer[5]);
-        ScriviValore(165, 73, 235, 105, LIGHTBLUE, 200, 85, s);
+        ScriviValore(165, 73, 235, 105, LIGHTBLUE, 200, 85, valore);
         BarraAttuatore(buffer[5], old_data, flag_dati);
         break;
     case 6:
-        snprintf(s, sizeof s, "%u", (unsigned)buffer[6]);
-        ScriviValore(165, 173, 235, 205, pseudo_default == 0 ? GREEN : LIGHTBLUE, 200, 185, s);
+        ScriviValore(165, 173, 235, 205, pseudo_default == 0 ? GREEN : LIGHTBLUE, 200, 185, valore);
         break;
     default:  // byte 4 is not shown
         break;
@@ -347,8 +363,10 @@ int16_t VisualizzazioneParametri(void)
     if ((risultato = RiceviDatoGenerale(7, 1, 122, 0)) != 0) return risultato;
     if (recived_byte & 8) pseudo_default = 1;
 
+    RegistrazioneInizia(buffer[7], buffer[8], buffer[9]);
     num_timeout = 0;
     for (;;) {
+        RegistraRichiesta();
         while (NumCarR() > 0) ReciveCar(&carattere_ricevuto);
         TrasmCar(LIVE_CMD);
         TrasmCar(LIVE_CMD);
@@ -381,13 +399,20 @@ int16_t VisualizzazioneParametri(void)
                     }
                     for (i = 0; i < N_DATI; i++) buffer_old[i] = buffer[i];
                     flag_dati = 1;
+                    RegistraFotogramma(buffer);
                 }
             }
         }
 
         // A wait never reads the key it sees, so `pressed` means a key is still waiting.
-        if (pressed || kbhit()) return (int16_t)PrendiTasto();
-        if (num_timeout >= MAX_TIMEOUT) return (int16_t)TimeOutScreen();
+        if (pressed || kbhit()) {
+            RegistrazioneFine();
+            return (int16_t)PrendiTasto();
+        }
+        if (num_timeout >= MAX_TIMEOUT) {
+            RegistrazioneFine();  // the rows are on the disk while the time-out screen waits
+            return (int16_t)TimeOutScreen();
+        }
         if (schermo_coperto) {
             // Going on after a time-out screen: the whole display again, the next good frame
             // drawn as a first one.

@@ -103,3 +103,8 @@ int file_append_sync(int handle);    // what was appended to the disk: 0 done, 1
 void file_append_close(int handle);  // a handle of -1 is ignored
 // Creates a folder (and the folders above it that are missing): 0 when it exists afterwards.
 int folder_make(const char* path, char* why, int why_size);
+
+// The folder the live-data recordings go to: "recordings" (of the working folder) unless set.
+// "" records nothing: the headless backend starts so, and a test names the folder it wants.
+const char* records_folder(void);
+void records_folder_set(const char* folder);  // the text is copied; null is taken as ""

@@ -95,3 +95,6 @@ void uart_shutdown(void);
 // use by another program, no answer to the probe ...). A backend with nothing to tell says
 // nothing.
 void uart_explain_at_exit(void);
+
+// What the port is called for the user: the device behind it ("" for a port that is neither).
+const char* uart_port_name(int port);  // 0 first port, 1 second port

@@ -126,6 +126,17 @@ public:
     // values); unfreeze_live() gives the engine model back.
     void freeze_live(const LiveBytes& bytes);
     void unfreeze_live();
+    // From the first live-data request on, live data answers these rows (the recorded data bytes),
+    // each from its time_ms after that request until the next row's, starting again from the first
+    // row period_ms after it; the lambda band (parameter 53) and TPS condition (parameter 52) read
+    // follow the row too where it has them (>= 0). An empty list gives the engine model back.
+    struct ReplayRow {
+        uint32_t time_ms;
+        LiveBytes bytes;
+        int16_t lambda_band;    // -1: not recorded
+        int16_t tps_condition;  // -1: not recorded
+    };
+    void replay(std::vector<ReplayRow> rows, uint32_t period_ms);
 
     // --- faults ---
     // The next `count` requests of `command` (or of any command) get the fault.

@@ -95,6 +95,26 @@ struct Unit::Impl {
     bool frozen = false;
     LiveBytes frozen_bytes{};
 
+    std::vector<ReplayRow> replay_rows;  // empty: the engine model
+    uint64_t replay_period_us = 0;
+    bool replay_started = false;  // set by the first live-data request
+    uint64_t replay_start_us = 0;
+
+    // The row being replayed at a moment; a live-data request starts the replay's clock.
+    const ReplayRow& replay_row(uint64_t at, bool live_request)
+    {
+        if (!replay_started && live_request) {
+            replay_started = true;
+            replay_start_us = at;
+        }
+        if (!replay_started) return replay_rows.front();
+        const uint64_t t = (at - replay_start_us) % replay_period_us;
+        auto next = std::upper_bound(
+            replay_rows.begin(), replay_rows.end(), t,
+            [](uint64_t v, const ReplayRow& r) { return v < uint64_t{r.time_ms} * 1000u; });
+        return next == replay_rows.begin() ? replay_rows.front() : *(next - 1);
+    }
+
     std::vector<Counted> counted;
     std::vector<Rated> rated;
     std::deque<Scripted> scripted;
@@ -150,9 +170,15 @@ struct Unit::Impl {
         if (a == 8) par[193] = v;
     }
 
-    void follow_engine(uint64_t at)
+    void follow_engine(uint64_t at, bool live_request = false)
     {
         if (frozen) return;
+        if (!replay_rows.empty()) {
+            const ReplayRow& r = replay_row(at, live_request);
+            if (r.lambda_band >= 0) par[53] = static_cast<uint8_t>(r.lambda_band);
+            if (r.tps_condition >= 0) par[52] = static_cast<uint8_t>(r.tps_condition);
+            return;
+        }
         EngineState e = engine_at(at, cfg, par);
         par[52] = e.tps_condition;
         par[53] = e.lambda_band;
@@ -180,8 +206,10 @@ struct Unit::Impl {
         case CMD_DISCONNECT: return {ACK, ACK};
         case CMD_PROBE: return {ACK};
         case CMD_LIVE_DATA: {
-            follow_engine(at);
-            LiveBytes b = frozen ? frozen_bytes : engine_at(at, cfg, par).live;
+            follow_engine(at, true);
+            LiveBytes b = frozen                ? frozen_bytes
+                          : replay_rows.empty() ? engine_at(at, cfg, par).live
+                                                : replay_row(at, true).bytes;
             std::vector<uint8_t> r{ACK};
             r.insert(r.end(), b.begin(), b.end());
             r.push_back(sum(r, 0, r.size()));
@@ -394,6 +422,16 @@ void Unit::freeze_live(const LiveBytes& bytes)
     d->frozen_bytes = bytes;
 }
 void Unit::unfreeze_live() { d->frozen = false; }
+
+void Unit::replay(std::vector<ReplayRow> rows, uint32_t period_ms)
+{
+    d->replay_rows = std::move(rows);
+    d->replay_period_us = std::max<uint64_t>(1, period_ms) * 1000u;
+    if (!d->replay_rows.empty())
+        d->replay_period_us = std::max<uint64_t>(
+            d->replay_period_us, uint64_t{d->replay_rows.back().time_ms} * 1000u + 1);
+    d->replay_started = false;
+}
 
 void Unit::inject(Fault fault, int count, int command)
 {

@@ -13,6 +13,7 @@ const char* const txt_menu_gen[5] = {
 const char txt_uscita[] = "Q. EXIT";
 const char txt_hw_ver[] = "HW V. ";
 const char txt_hw_ver_dec[] = ".00";
+const char txt_edizione[] = "en";  // the edition in the workshop's records
 const char txt_sw_ver[] = "    SW V. 2.01";
 const char txt_domanda_reset[] = "ARE YOU SURE TO RESET THE PARAMETERS ? [Y/N]";
 

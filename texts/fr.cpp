@@ -14,6 +14,7 @@ const char* const txt_menu_gen[5] = {
 const char txt_uscita[] = "Q. sortie";
 const char txt_hw_ver[] = "HW V. ";
 const char txt_hw_ver_dec[] = ".00";
+const char txt_edizione[] = "fr";  // the edition in the workshop's records
 const char txt_sw_ver[] = "    SW V. 2.01";
 const char txt_domanda_reset[] =
     "\210tes vous surs de vouloir \202ffacer les param\212tres ? [Y/N]";

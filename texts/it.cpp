@@ -13,6 +13,7 @@ const char* const txt_menu_gen[5] = {
 const char txt_uscita[] = "Q. USCITA";
 const char txt_hw_ver[] = "HW V. ";
 const char txt_hw_ver_dec[] = ".00";
+const char txt_edizione[] = "it";  // the edition in the workshop's records
 const char txt_sw_ver[] = "    SW V. 2.01";
 const char txt_domanda_reset[] = "SEI SICURO DI VOLERE RESETTARE I PARAMETRI ? [Y/N]";
 

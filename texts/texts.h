@@ -11,6 +11,7 @@ extern const char txt_titolo[];                   // "OVI 27 SELF-TUNING SYSTEM"
 extern const char* const txt_menu_gen[5];         // the five main-menu items
 extern const char txt_uscita[];                   // "Q. EXIT"
 extern const char txt_hw_ver[];                   // "HW V. "
+extern const char txt_edizione[];                 // "en", "it" or "fr"
 extern const char txt_hw_ver_dec[];               // ".00"
 extern const char txt_sw_ver[];                   // "    SW V. 2.01"
 extern const char txt_domanda_reset[];            // "ARE YOU SURE TO RESET THE PARAMETERS ? [Y/N]"

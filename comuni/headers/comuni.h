@@ -21,6 +21,7 @@ extern uint8_t recived_byte;    // data byte of the last read (high byte of a tw
 extern uint8_t recived_byte_l;  // low byte of a two-byte read
 extern int16_t num_timeout;     // time-outs counted in the current exchange
 extern int16_t pressed;         // 1 when the last wait ended because a key was waiting
+extern uint8_t codice_unita;    // the customer code the unit answered at connection
 extern uint32_t hw_ver;         // the unit's hardware version, 0 when not obtained
 
 uint8_t AspettaCaratteri(int16_t n_caratteri);

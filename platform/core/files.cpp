@@ -426,3 +426,13 @@ int folder_make(const char* path, char* why, int why_size) {
     }
     return 0;
 }
+
+namespace {
+char records_folder_name[4096] = "recordings";
+}
+
+const char* records_folder(void) { return records_folder_name; }
+
+void records_folder_set(const char* folder) {
+    std::snprintf(records_folder_name, sizeof records_folder_name, "%s", folder ? folder : "");
+}

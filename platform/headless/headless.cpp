@@ -13,6 +13,7 @@
 #include "platform/console.h"
 #include "platform/core/core.h"
 #include "platform/core/interrupt_wait.h"
+#include "platform/files.h"
 #include "platform/lifecycle.h"
 #include "platform/sound.h"
 
@@ -21,6 +22,9 @@ namespace headless {
 namespace {
 
 constexpr int32_t kDefaultCalendar = 946684800;  // 2000-01-01 00:00:00 UTC
+
+// Before any test has reset the backend, nothing is recorded either.
+[[maybe_unused]] const bool records_off = (records_folder_set(""), true);
 
 struct ScriptedKey {
     uint8_t byte;
@@ -40,12 +44,16 @@ bool in_quit_hook = false;  // the hook is running: a pending quit no longer cou
 void (*quit_hook)(void) = nullptr;
 std::vector<Tone> tone_log;
 
+std::function<void()> ticker;  // headless::every()
+uint64_t period_us = 0;
+uint64_t ticker_due_us = 0;
+
 uint64_t seen_interrupts = 0;  // served interrupts when a pause last returned
 
-// Move the clock to `until`, running the device's events in time order at their own times. With
-// `early`, stop as soon as one of them has served an interrupt or a key has come due on the way:
-// true when it stopped before `until`.
-bool advance_to(uint64_t until, bool early = false) {
+// Move the clock to `until`, running the device's events in time order at their own times.
+// With `early`, stop as soon as one of them has served an interrupt or a key has
+// come due on the way: true when it stopped before `until`.
+bool advance_clock(uint64_t until, bool early) {
     const uint64_t served = core::interrupts_served();
     const uint64_t key_due = early && !script.empty() && script.front().due_us > now
                                  ? script.front().due_us
@@ -70,6 +78,16 @@ bool advance_to(uint64_t until, bool early = false) {
     return false;
 }
 
+bool advance_to(uint64_t until, bool early = false) {
+    const bool stopped = advance_clock(until, early);
+    // The periodic callback runs after the time has passed, as often as its period went by.
+    while (ticker && period_us > 0 && now >= ticker_due_us) {
+        ticker_due_us += period_us;
+        ticker();
+    }
+    return stopped;
+}
+
 // Text log on from the start in tests.
 [[maybe_unused]] const bool log_ready = (core::set_text_log(true), true);
 
@@ -86,6 +104,14 @@ void reset() {
     display = true;
     quit_flag = false;
     tone_log.clear();
+    records_folder_set("");  // a test records only into a folder it names
+    ticker = nullptr;
+}
+
+void every(uint64_t period_ms, std::function<void()> fn) {
+    ticker = std::move(fn);
+    period_us = period_ms * 1000;
+    ticker_due_us = now + period_us;
 }
 
 void key(uint8_t byte, uint64_t at_ms) {

@@ -34,6 +34,9 @@ void key_source(std::function<void()> fn);
 
 // The virtual clock.
 uint64_t now_us();
+// Runs fn each time another period_ms of virtual time has passed (a benchmark samples there);
+// an empty function stops it. Cleared by reset().
+void every(uint64_t period_ms, std::function<void()> fn);
 void set_calendar_origin(int32_t seconds);  // clock_seconds() = origin + whole seconds elapsed
 
 // Whether initgraph finds a display.

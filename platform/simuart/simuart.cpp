@@ -308,6 +308,12 @@ void uart_shutdown(void) {
 // The simulated unit is either wired to a port or not: nothing more to say.
 void uart_explain_at_exit(void) {}
 
+const char* uart_port_name(int port) {
+    return port == 0   ? "simulated unit, first port"
+           : port == 1 ? "simulated unit, second port"
+                       : "";
+}
+
 void simuart_connect(sim::Unit* unit, int port) {
     State& s = S();
     {

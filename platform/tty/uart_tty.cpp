@@ -176,3 +176,5 @@ uint64_t bytes_received(int port) {
 const char* device_path(int port) { return tty::searched_device(port); }
 
 }  // namespace tty
+
+const char* uart_port_name(int port) { return tty::device_path(port); }

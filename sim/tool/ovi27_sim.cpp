@@ -26,6 +26,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "sim/recording.h"
 #include "sim/sim.h"
 #include "tools/cli/cli.h"
 
@@ -48,6 +49,8 @@ const char kUsage[] =
     "  --state FILE            load the memory from FILE if it exists; the store command saves it\n"
     "  --log FILE              append the timestamped frame log to FILE\n"
     "  --verbose               print the frame log on standard error as well\n"
+    "  --replay FILE.csv       answer live data from a recording of the live data screen, at its\n"
+    "                          pace and looping (its types, lambda band and TPS condition too)\n"
     "\n"
     "Faults, each for the next N requests, of command CMD only when given (numbers may be\n"
     "written in hex as 0x..):\n"
@@ -96,6 +99,7 @@ struct Options {
     sim::Config config;
     std::string link;
     std::string log;
+    std::string replay;
     bool verbose = false;
     std::vector<CountedFault> counted;
     std::vector<RatedFault> rated;
@@ -163,7 +167,7 @@ Options parse(int argc, char** argv)
     cl.hint = "(ovi27-sim --help lists the options)\n";
     // As before: an option given twice takes its last value; faults and rates add up.
     cl.app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    std::string link, customer, hw, baud, turnaround, gap, seed, state, log, silent_after;
+    std::string link, customer, hw, baud, turnaround, gap, seed, state, log, silent_after, replay;
     bool verbose = false;
     std::vector<std::string> rates;
     std::vector<std::vector<std::string>> faults(std::size(kFaults));
@@ -180,7 +184,8 @@ Options parse(int argc, char** argv)
                               {"seed", &seed},
                               {"state", &state},
                               {"log", &log},
-                              {"silent-after", &silent_after}};
+                              {"silent-after", &silent_after},
+                              {"replay", &replay}};
     for (const Single& o : singles) cl.app.add_option(std::string("--") + o.name, *o.value);
     cl.app.add_flag("--verbose", verbose);
     cl.app.add_option("--rate", rates)
@@ -199,6 +204,7 @@ Options parse(int argc, char** argv)
     o.link = link;
     if (given("state")) o.config.state_file = state;
     o.log = log;
+    o.replay = replay;
     o.verbose = verbose;
     if (given("customer-code"))
         o.config.customer_code = (uint8_t)number("customer-code", customer, 0, 255);
@@ -318,6 +324,18 @@ int main(int argc, char** argv)
     for (const auto& f : opt.counted) unit.inject(f.fault, f.count, f.command);
     for (const auto& f : opt.rated) unit.inject_rate(f.fault, f.rate, f.command);
     if (opt.silent_after >= 0) unit.silent_after(opt.silent_after);
+    if (!opt.replay.empty()) {
+        sim::Recording recording;
+        std::string note;
+        const std::string problem = sim::read_recording(opt.replay, recording, &note);
+        if (!problem.empty() || recording.rows.empty()) {
+            std::fprintf(stderr, "ovi27-sim: %s: %s\n", opt.replay.c_str(),
+                         problem.empty() ? "empty recording: no row to replay" : problem.c_str());
+            return 2;
+        }
+        if (!note.empty()) std::fprintf(stderr, "ovi27-sim: %s\n", note.c_str());
+        sim::replay_recording(unit, recording);
+    }
     if (!opt.log.empty() && !unit.set_log_file(opt.log)) {
         std::fprintf(stderr, "ovi27-sim: cannot open the log %s\n", opt.log.c_str());
         return 1;

@@ -1,5 +1,5 @@
-// The three loaders of outside data fed with arbitrary bytes: the password file, a parameter file
-// and the browser's directory scan. Each checker builds what the bytes describe in the current
+// The loaders of outside data fed with arbitrary bytes: the password file, a parameter file, the
+// browser's directory scan and the live-data recordings' reader. Each checker builds what the bytes describe in the current
 // directory, runs the loader and returns "" when the loader behaved, or what went wrong. The
 // libFuzzer targets abort on a non-empty answer; the replay test runs the kept inputs through the
 // same checkers in the ordinary build.
@@ -26,6 +26,11 @@ std::string ParameterFile(const uint8_t* data, size_t size);
 // bytes; the bytes left are keys for the browser (Esc is added). The browser must list exactly
 // the regular parameter files whose names fit, sorted, and pick only one of them.
 std::string Browser(const uint8_t* data, size_t size);
+
+// First byte: what the recording is, as above; the rest its bytes, and after a byte 0xFF the
+// constants' JSON beside it. The reader must refuse it with one line, or make a row of every
+// complete line after the header, in time order, and say a last line without its end.
+std::string Recording(const uint8_t* data, size_t size);
 
 // Runs one checker in a fresh scratch directory (made below `base`, removed afterwards); the
 // current directory is put back.

@@ -48,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
     Corpus, Replay,
     ::testing::Values(Target{"PasswordFile", "password_file", fuzz::PasswordFile},
                       Target{"ParameterFile", "parameter_file", fuzz::ParameterFile},
-                      Target{"Browser", "browser", fuzz::Browser}),
+                      Target{"Browser", "browser", fuzz::Browser},
+                      Target{"Recording", "recording", fuzz::Recording}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Headless backend tests: the virtual clock, the key script and its checkpoints, the attached
-// clock device, the tone log, the quit request and the PNG dump of the text screen.
+// clock device, the periodic callback, the tone log, the quit request and the PNG dump of the
+// text screen.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -33,6 +34,21 @@ TEST_F(Headless, DelayAdvancesTheVirtualClockOnly)
     EXPECT_EQ(clock_ms(), 101u);
     cpu_idle();
     EXPECT_EQ(headless::now_us(), 102000u);
+}
+
+TEST_F(Headless, APeriodicCallbackRunsOncePerPeriodPassedAndStopsAtReset)
+{
+    std::vector<uint64_t> at;
+    headless::every(100, [&] { at.push_back(headless::now_us()); });
+    delay(50);
+    EXPECT_TRUE(at.empty());
+    delay(300);  // 100, 200 and 300 ms went by in one pause: three calls, after it
+    EXPECT_EQ(at, (std::vector<uint64_t>{350000, 350000, 350000}));
+    delay(50);
+    EXPECT_EQ(at.size(), 4u);
+    headless::reset();
+    delay(1000);
+    EXPECT_EQ(at.size(), 4u);
 }
 
 TEST_F(Headless, CalendarCountsWholeSecondsFromItsOrigin)

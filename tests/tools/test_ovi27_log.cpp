@@ -1,0 +1,240 @@
+// ovi27-log on recordings written here row by row: what list and summary say of them, the plot's
+// picture, and the input it refuses (a clear line and status 2, never a crash).
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char kHeader[] =
+    "time_ms,b0,b1,b2,b3,b4,b5,b6,rpm,changeover_rpm,lambda_v,tps_v,actuator,default,lambda_band,"
+    "tps_condition,retries\n";
+
+struct Result {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+class OviLog : public ::testing::Test {
+protected:
+    fs::path dir;
+    void SetUp() override
+    {
+        dir = fs::path(OVI27_TEST_OUTPUT_DIR) / "ovi27_log" /
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(dir);
+        fs::create_directories(dir / "recordings");
+    }
+    // ovi27-log with these arguments, run in the scratch folder.
+    Result Tool(const std::string& args)
+    {
+        const std::string cmd =
+            "cd '" + dir.string() + "' && '" + OVI27_LOG_TOOL + "' " + args + " 2>err.txt";
+        Result r{-1, "", ""};
+        FILE* p = popen(cmd.c_str(), "r");
+        if (p == nullptr) return r;
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+        const int w = pclose(p);
+        r.status = WIFEXITED(w) ? WEXITSTATUS(w) : -1;
+        std::ifstream e(dir / "err.txt");
+        std::ostringstream s;
+        s << e.rdbuf();
+        r.err = s.str();
+        return r;
+    }
+    void Write(const std::string& name, const std::string& text)
+    {
+        std::ofstream(dir / name, std::ios::binary) << text;
+    }
+};
+
+std::string Row(unsigned t, double rpm, double lambda, double tps, int band, int cond,
+                unsigned retries)
+{
+    char s[160];
+    std::snprintf(s, sizeof s, "%u,60,100,41,64,7,90,80,%g,1200,%g,%g,90,80,%d,%d,%u\n", t, rpm,
+                  lambda, tps, band, cond, retries);
+    return s;
+}
+
+// One minute at ten rows a second: the 0-1 V sensor crosses 0.45 V each second, the first 15 s at
+// idle (condition 0), the rest at part load (1); a retry every tenth row.
+std::string Minute()
+{
+    std::string text = kHeader;
+    for (unsigned i = 0; i <= 600; ++i) {
+        const double lambda = (i / 10) % 2 ? 0.8 : 0.1;
+        text += Row(i * 100, i < 300 ? 1000 : 3000, lambda, 1.2, (i / 10) % 2 ? 2 : 1,
+                    i < 150 ? 0 : 1, i % 10 == 9 ? 1 : 0);
+    }
+    return text;
+}
+
+const char kConstants[] =
+    "{\n  \"edition\": \"it\",\n  \"port\": \"/dev/ttyUSB0\",\n  \"hardware_version\": 3,\n"
+    "  \"customer_code\": 39,\n  \"ignition_type\": 0,\n  \"tps_type\": 0,\n"
+    "  \"oxygen_sensor_type\": 0,\n  \"start\": \"2026-05-04T10:15:00\"\n}\n";
+
+TEST_F(OviLog, SummaryGivesTheFiguresOfARecording)
+{
+    Write("recordings/20260504-101500.csv", Minute());
+    Write("recordings/20260504-101500.json", kConstants);
+    const Result r = Tool("summary last");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find("start           2026-05-04 10:15:00"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("duration        60.0 s"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("frames          601"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("frames/s        10.0"), std::string::npos) << r.out;
+    // rpm: 300 rows at 1000, 301 at 3000.
+    EXPECT_NE(r.out.find("rpm                   1000       2002       3000  rpm"),
+              std::string::npos)
+        << r.out;
+    // 60 crossings of 0.45 V in a minute.
+    EXPECT_NE(r.out.find("lambda switching  60.0 crossings/min of 0.45 V"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("0 idle 25.0%, 1 part load 75.0%, 2 high load 0.0%, 3 W.O.T. 0.0%"),
+              std::string::npos)
+        << r.out;
+    // 60 retries for 601 frames.
+    EXPECT_NE(r.out.find("9.08 retries per 100 requests (60 retries in 661 requests)"),
+              std::string::npos)
+        << r.out;
+}
+
+TEST_F(OviLog, ListShowsTheRecordingsNewestLast)
+{
+    const std::string one =
+        std::string(kHeader) + Row(0, 900, 0.1, 0.5, 0, 0, 0) + Row(2000, 900, 0.1, 0.5, 0, 0, 3);
+    Write("recordings/20260504-101500-2.csv", one);
+    Write("recordings/20260504-101500.csv", std::string(kHeader) + Row(0, 900, 0.1, 0.5, 0, 0, 0));
+    Write("recordings/20260503-090000.csv", one + Row(4000, 900, 0.1, 0.5, 0, 0, 1));
+    Write("recordings/notes.txt", "not a recording");
+    const Result r = Tool("list");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> lines;
+    std::istringstream in(r.out);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    ASSERT_EQ(lines.size(), 4u) << r.out;
+    EXPECT_NE(lines[1].find("4.0        3     0.5        4  20260503-090000.csv"),
+              std::string::npos)
+        << lines[1];
+    EXPECT_NE(lines[2].find("20260504-101500.csv"), std::string::npos) << lines[2];
+    EXPECT_NE(lines[3].find("2.0        2     0.5        3  20260504-101500-2.csv"),
+              std::string::npos)
+        << lines[3];
+    // `last` is the newest: the second visit of that second.
+    EXPECT_NE(Tool("summary last").out.find("20260504-101500-2.csv"), std::string::npos);
+}
+
+TEST_F(OviLog, PlotDrawsAPictureOfTheTimeAsked)
+{
+    Write("recordings/20260504-101500.csv", Minute());
+    Write("recordings/20260504-101500.json", kConstants);
+    Result r = Tool("plot last");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const fs::path png = dir / "recordings/20260504-101500.png";
+    ASSERT_TRUE(fs::exists(png));
+    std::ifstream f(png, std::ios::binary);
+    char head[24];
+    f.read(head, sizeof head);
+    EXPECT_EQ(std::string(head + 1, 3), "PNG");
+    // Width and height, big-endian, in the header chunk.
+    auto be = [&](int at) {
+        return (unsigned char)head[at] << 24 | (unsigned char)head[at + 1] << 16 |
+               (unsigned char)head[at + 2] << 8 | (unsigned char)head[at + 3];
+    };
+    EXPECT_EQ(be(16), 1400);
+    EXPECT_EQ(be(20), 1000);
+
+    r = Tool("plot recordings/20260504-101500.csv -o part.svg --from 10 --to 20");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::ifstream s(dir / "part.svg");
+    std::ostringstream svg;
+    svg << s.rdbuf();
+    EXPECT_NE(svg.str().find("<svg"), std::string::npos);
+}
+
+struct Bad {
+    const char* name;
+    const char* text;  // the file's content; null for no file at all
+    const char* args;
+    const char* says;
+};
+
+class OviLogBad : public OviLog, public ::testing::WithParamInterface<Bad> {};
+
+TEST_P(OviLogBad, ClearLineAndStatus2)
+{
+    const Bad& b = GetParam();
+    if (b.text) Write("r.csv", b.text);
+    const Result r = Tool(b.args);
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find(b.says), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+}
+
+const std::string kHeaderOnly = kHeader;
+const std::string kOneRow = std::string(kHeader) + Row(0, 900, 0.1, 0.5, 0, 0, 0);
+const std::string kSwapped = std::string("time_ms,b1,b0") + (kHeader + 11);
+
+INSTANTIATE_TEST_SUITE_P(
+    Input, OviLogBad,
+    ::testing::Values(
+        Bad{"NotARecording", "name,value\nx,1\n", "summary r.csv", "not a live-data recording"},
+        Bad{"EmptyFile", "", "summary r.csv", "empty file"},
+        Bad{"EmptyRecording", kHeaderOnly.c_str(), "plot r.csv", "empty recording"},
+        Bad{"UnknownColumnOrder", kSwapped.c_str(), "summary r.csv", "unknown column order"},
+        Bad{"NoSuchFile", nullptr, "summary r.csv", "no such file"},
+        Bad{"ADirectory", nullptr, "summary recordings", "not a file"},
+        Bad{"LastWithNoRecording", nullptr, "plot last", "no recording in recordings"},
+        Bad{"PictureOfAnotherKind", kOneRow.c_str(), "plot r.csv -o r.gif",
+            "must be a .png or a .svg"},
+        Bad{"UnknownCommand", nullptr, "frobnicate", "unknown command 'frobnicate'"},
+        Bad{"NoCommand", nullptr, "", "A subcommand is required"},
+        Bad{"SummaryWithoutFile", nullptr, "summary", "FILE is required"},
+        Bad{"FromAfterTo", nullptr, "plot r.csv --from 5 --to 2", "--from must be before --to"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OviLog, ABadRowIsNamedByItsLine)
+{
+    Write("r.csv", std::string(kHeader) + Row(0, 900, 0.1, 0.5, 0, 0, 0) +
+                       "100,60,100,41,64,7,90,300,900,1200,0.1,0.5,90,80,0,0,0\n");
+    const Result r = Tool("summary r.csv");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "ovi27-log: r.csv: line 3: b6 is not a byte\n");
+}
+
+TEST_F(OviLog, ALastLineCutShortIsLeftOutAndSaid)
+{
+    Write("r.csv", std::string(kHeader) + Row(0, 900, 0.1, 0.5, 0, 0, 0) +
+                       Row(100, 900, 0.1, 0.5, 0, 0, 0) + "200,60,10");
+    const Result r = Tool("summary r.csv");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "ovi27-log: r.csv: the last line is cut short and was left out\n");
+    EXPECT_NE(r.out.find("frames          2"), std::string::npos) << r.out;
+}
+
+TEST_F(OviLog, HelpAndVersion)
+{
+    Result r = Tool("--help");
+    EXPECT_EQ(r.status, 0);
+    for (const char* c : {"list", "summary", "plot"})
+        EXPECT_NE(r.out.find(c), std::string::npos) << r.out;
+    r = Tool("--version");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind("ovi27-log ", 0), 0u) << r.out;
+}
+
+}  // namespace

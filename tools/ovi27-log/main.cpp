@@ -1,0 +1,64 @@
+// ovi27-log: the workshop's command-line tool over the live-data recordings. This file only reads
+// the command line and calls the subcommand's function.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "tools/ovi27-log/ovi27_log.h"
+
+int main(int argc, char** argv)
+{
+    CLI::App app{
+        "ovi27-log: the live-data recordings of the OVI 27 editions (list, summary, plot)"};
+    app.set_version_flag("--version", std::string("ovi27-log ") + OVI27_LOG_VERSION);
+    app.require_subcommand(1);
+
+    std::string folder = kRecordingsFolder;
+    CLI::App* list =
+        app.add_subcommand("list", "the recordings in DIR (recordings/ by default), newest last");
+    list->add_option("DIR", folder, "folder of the recordings");
+
+    std::string summary_file;
+    CLI::App* summary = app.add_subcommand(
+        "summary",
+        "duration, frames, each value's minimum, mean and maximum, lambda switching, "
+        "time at each TPS condition, link quality");
+    summary->add_option("FILE", summary_file, "a recording, or `last` for the newest")->required();
+
+    std::string plot_file, plot_out;
+    std::optional<double> from_s, to_s;
+    CLI::App* plot = app.add_subcommand(
+        "plot", "one picture of the recording: rpm, lambda (band as background), TPS, actuator");
+    plot->add_option("FILE", plot_file, "a recording, or `last` for the newest")->required();
+    plot->add_option("-o,--output", plot_out,
+                     "OUT.png or OUT.svg (default: the recording's name with .png)");
+    plot->add_option("--from", from_s, "start of the time shown, in seconds");
+    plot->add_option("--to", to_s, "end of the time shown, in seconds");
+
+    // Every usage error is one line, naming the tool.
+    app.failure_message([](const CLI::App*, const CLI::Error& e) {
+        return std::string("ovi27-log: ") + e.what() + " (ovi27-log --help lists the commands)\n";
+    });
+    if (argc > 1 && argv[1][0] != '-') {
+        try {
+            app.get_subcommand(argv[1]);
+        } catch (const CLI::OptionNotFound&) {
+            std::fprintf(stderr,
+                         "ovi27-log: unknown command '%s' (ovi27-log --help lists the commands)\n",
+                         argv[1]);
+            return 2;
+        }
+    }
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // Usage errors are bad input: CLI11 gives them status 2 as well, --help and --version 0.
+        const int status = app.exit(e);
+        return status == 0 ? 0 : 2;
+    }
+    if (*list) return ComandoList(folder);
+    if (*summary) return ComandoSummary(summary_file);
+    return ComandoPlot(plot_file, plot_out, from_s, to_s);
+}

@@ -1,0 +1,25 @@
+// The subcommands of ovi27-log, one function each; main.cpp only reads the command line. Each
+// returns the program's status: 0 done, 1 an output could not be written, 2 bad input.
+#pragma once
+
+#include <optional>
+#include <string>
+
+int ComandoList(const std::string& folder);
+int ComandoSummary(const std::string& file);
+int ComandoPlot(const std::string& file, const std::string& out, std::optional<double> from_s,
+                std::optional<double> to_s);
+
+// The recordings' folder of the working folder, where `last` is looked for.
+inline const char* const kRecordingsFolder = "recordings";
+// `last` stands for the newest recording of the recordings' folder: the path of the file, or ""
+// with the reason in why.
+std::string RisolviUltima(const std::string& name, std::string& why);
+
+namespace sim {
+struct Recording;
+}
+// Reads a recording named on the command line (`last` allowed) for summary and plot: the path
+// read into path, 0 when it holds at least one row; else one clear line on standard error and 2.
+// A last line cut short is left out and said.
+int CaricaRegistrazione(const std::string& name, sim::Recording& recording, std::string& path);

@@ -1,0 +1,27 @@
+// Live-data recordings: every visit of the live data screen leaves recordings/YYYYMMDD-HHMMSS.csv
+// (the folder is platform/files.h's records_folder())
+// (one row per good frame, the values as the screen shows them) and a JSON file of the visit's
+// constants beside it. Rows are kept in memory and appended whole, at least once a second and at
+// the end of the visit. A folder or disk that refuses them: one line on standard error, and the
+// visit goes on unrecorded.
+#pragma once
+
+#include <cstdint>
+
+// The header line of a recording, its columns in their order.
+#define REGISTRAZIONE_COLONNE                                                                      \
+    "time_ms,b0,b1,b2,b3,b4,b5,b6,rpm,changeover_rpm,lambda_v,tps_v,actuator,default,lambda_band," \
+    "tps_condition,retries"
+
+// A visit starts polling: the file is made (never over an older one) with the visit's types.
+void RegistrazioneInizia(uint8_t tipo_accensione, uint8_t tipo_tps, uint8_t tipo_sonda);
+void RegistraRichiesta(void);  // a live-data request is about to be sent
+// A parameter read of the screen succeeded: the lambda band (53) and the TPS condition (52) are
+// kept for the rows that follow; other addresses are ignored.
+void RegistraLettura(uint8_t indirizzo, uint8_t valore);
+// A good frame has been drawn: buffer is the screen's (0 to 6 the data bytes, 7 to 9 the types).
+void RegistraFotogramma(const uint8_t* buffer);
+void RegistrazioneFine(void);  // the visit ends: what is left is written, the file closed
+
+// The recording file of the current or last visit ("" when none was made).
+const char* RegistrazioneFile(void);
