@@ -337,3 +337,5 @@ void seriale_test_formato(uint8_t formato)
     sio_setup_formato = formato;
     enable();
 }
+
+const char* PortaTrovata(void) { return COM ? uart_port_name(COM) : ""; }

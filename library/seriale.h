@@ -25,3 +25,5 @@ uint8_t CheckSum(void);
 void InitTimeOut(uint8_t tempo_massimo);
 uint8_t TimeOutCheck(void);
 void EndComunication(void);
+// Where the port the unit was found on leads (its device), "" before the search has found it.
+const char* PortaTrovata(void);

@@ -52,6 +52,10 @@ void io_out(uint16_t address, uint8_t value);
 // at process exit as well.
 void uart_shutdown(void);
 
+// Where the port at `base` (UART_PORT1 or UART_PORT2) leads, for the workshop's records: the
+// device path of the tty backend, a name of the simulated link; "" for any other base.
+const char* uart_port_name(uint16_t base);
+
 // The program has found the unit on neither port: when the process ends, after the program's own
 // message, say on standard error why, one line per port (no such device, permission denied, in
 // use by another program, no answer to the probe ...). A backend with nothing to tell says

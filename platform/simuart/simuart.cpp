@@ -387,6 +387,12 @@ void uart_shutdown(void) {
 // The simulated unit is either wired to a port or not: nothing more to say.
 void uart_explain_at_exit(void) {}
 
+const char* uart_port_name(uint16_t base) {
+    if (base == UART_PORT1) return "simulated unit (first port)";
+    if (base == UART_PORT2) return "simulated unit (second port)";
+    return "";
+}
+
 void simuart_connect(sim::Unit* unit, int port) {
     State& s = S();
     {

@@ -683,6 +683,12 @@ void report_at_exit() {
 
 }  // namespace
 
+const char* uart_port_name(uint16_t base) {
+    if (base == UART_PORT1) return kDevices[0];
+    if (base == UART_PORT2) return kDevices[1];
+    return "";
+}
+
 void uart_explain_at_exit(void) {
     std::lock_guard<std::recursive_mutex> g(m);
     if (explain_at_exit) return;
