@@ -7,6 +7,7 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/lifecycle.h"
+#include "workshop/giornale.h"
 
 char nome[13];
 char file_name[13];
@@ -30,7 +31,8 @@ void ScartaSalvataggio(void)
     temporaneo[0] = 0;
 }
 
-uint8_t RiempiFile(uint8_t start_address, uint8_t n_elementi)
+// The save itself; RiempiFile adds its line to the job log.
+static uint8_t RiempiFileIntero(uint8_t start_address, uint8_t n_elementi)
 {
     FILE* f;
     uint16_t k;
@@ -68,7 +70,19 @@ uint8_t RiempiFile(uint8_t start_address, uint8_t n_elementi)
     return 0;
 }
 
-uint8_t LeggiFile(uint8_t start_address, uint8_t default_address, uint8_t n_elementi)
+uint8_t RiempiFile(uint8_t start_address, uint8_t n_elementi)
+{
+    uint8_t esito = RiempiFileIntero(start_address, n_elementi);
+
+    GiornaleSalvataggio(nome, esito);
+    return esito;
+}
+
+// Parameters the unit has acknowledged during the load under way.
+static int16_t acquisiti;
+
+// The load itself; LeggiFile adds its line to the job log when anything was sent.
+static uint8_t LeggiFileIntero(uint8_t start_address, uint8_t default_address, uint8_t n_elementi)
 {
     uint8_t buffer[257];
     size_t letti;
@@ -92,8 +106,20 @@ uint8_t LeggiFile(uint8_t start_address, uint8_t default_address, uint8_t n_elem
         if (k == (uint16_t)(default_address - start_address)) continue;
         // A failure stops here: the store and the end of programming mode are not sent.
         if (MandaComandoGenerale(8, 1, buffer[k], 1, (uint8_t)(start_address + k))) return 1;
+        acquisiti++;
     }
     if (MandaComandoGenerale(13, 0, 0, 0, 0)) return 1;
     MandaComandoGenerale(12, 1, 0, 0, 0);
     return 0;
+}
+
+uint8_t LeggiFile(uint8_t start_address, uint8_t default_address, uint8_t n_elementi)
+{
+    uint8_t esito;
+
+    acquisiti = 0;
+    esito = LeggiFileIntero(start_address, default_address, n_elementi);
+    // A file refused before anything was sent changed nothing in the unit.
+    if (esito != 2) GiornaleCaricamento(nome, acquisiti, esito);
+    return esito;
 }

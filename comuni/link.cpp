@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/lifecycle.h"
+#include "workshop/sessione.h"
 
 uint8_t recived_byte = 0;
 uint8_t recived_byte_l = 0;
@@ -201,6 +202,7 @@ void Connessione(int8_t cliente)
             exit(1);
         }
         riconosciuta = 1;
+        SessioneUnita(PortaTrovata(), -1, secondo);
     } while (!riconosciuta && num_timeout <= 20);
     if (!riconosciuta) {
         MessaggioError("CONNECTION ERROR !");

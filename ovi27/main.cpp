@@ -15,6 +15,8 @@
 #include "platform/sound.h"
 #include "platform/uart.h"
 #include "texts/texts.h"
+#include "workshop/giornale.h"
+#include "workshop/sessione.h"
 
 uint8_t tipo_tps = 0;
 uint8_t tipo_accensione = 0;
@@ -36,6 +38,7 @@ static void Chiusura(void)
     if (uscita_fatale || !collegato) exit(1);
     if (grafica) closegraph();
     Disconnessione();
+    GiornaleScollegamento();
     clrscr();
     exit(0);
 }
@@ -128,7 +131,7 @@ static void ParametriStandard(void)
     do {
         ch = (uint8_t)getch();
         if (ch >= 'A' && ch <= 'Z') ch = (uint8_t)(ch - 'A' + 'a');
-        if (ch == 'y') MandaComandoGenerale(5, 1, 0, 1, 7);
+        if (ch == 'y') GiornaleReset(MandaComandoGenerale(5, 1, 0, 1, 7));
     } while (ch != 'y' && ch != 'n');
 }
 
@@ -150,6 +153,7 @@ int ovi27_main(void)
     collegato = 0;
     grafica = 0;
     uscita_fatale = 0;
+    SessioneEdizione(txt_edizione);
     platform_init(Chiusura);
     // Whatever way the program ends (the window closed on a time-out screen in the middle of a
     // save, Ctrl+C), a save that has not ended leaves nothing behind.
@@ -211,6 +215,8 @@ int ovi27_main(void)
     grafica = 1;
 
     ChiediHWV();
+    SessioneUnita(SessionePorta(), (int16_t)hw_ver, SessioneCodice());
+    GiornaleCollegamento();
     TrattieniTasti(0);
 
     DisegnaMenuIniziale();
@@ -252,6 +258,7 @@ int ovi27_main(void)
     closegraph();
     grafica = 0;
     Disconnessione();
+    GiornaleScollegamento();
     clrscr();
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "texts/texts.h"
+#include "workshop/giornale.h"
 
 uint8_t cont_settaggio;
 
@@ -108,19 +109,23 @@ uint8_t LeggiSettaggi(const LetturaSettaggio* letture, uint8_t n_letture, uint8_
         esito = RiceviDatoGenerale(letture[i].comando, 1, letture[i].indirizzo, 0);
         if (esito != 0) return esito;
         buffer[letture[i].posizione] = recived_byte;
+        GiornaleLetto(letture[i].comando, letture[i].indirizzo, recived_byte);
     }
     return 0;
 }
 
-uint8_t ScriviCfg(uint8_t indirizzo, uint8_t valore)
+// Every write of a setting goes through these two: the job log takes its line here.
+static uint8_t Scrivi(uint8_t comando, uint8_t indirizzo, uint8_t valore)
 {
-    return MandaComandoGenerale(5, 1, valore, 1, indirizzo);
+    uint8_t esito = MandaComandoGenerale(comando, 1, valore, 1, indirizzo);
+
+    GiornaleScrittura(comando, indirizzo, valore, esito);
+    return esito;
 }
 
-uint8_t ScriviPar(uint8_t indirizzo, uint8_t valore)
-{
-    return MandaComandoGenerale(8, 1, valore, 1, indirizzo);
-}
+uint8_t ScriviCfg(uint8_t indirizzo, uint8_t valore) { return Scrivi(5, indirizzo, valore); }
+
+uint8_t ScriviPar(uint8_t indirizzo, uint8_t valore) { return Scrivi(8, indirizzo, valore); }
 
 uint8_t Programmazione(int8_t si_attiva)
 {
@@ -132,6 +137,7 @@ uint8_t LeggiCfg(uint8_t indirizzo, uint8_t* dove)
     uint8_t esito = RiceviDatoGenerale(4, 1, indirizzo, 0);
 
     if (esito == 0) *dove = recived_byte;
+    if (esito == 0) GiornaleLetto(4, indirizzo, recived_byte);
     return esito;
 }
 
@@ -140,6 +146,7 @@ uint8_t LeggiPar(uint8_t indirizzo, uint8_t* dove)
     uint8_t esito = RiceviDatoGenerale(7, 1, indirizzo, 0);
 
     if (esito == 0) *dove = recived_byte;
+    if (esito == 0) GiornaleLetto(7, indirizzo, recived_byte);
     return esito;
 }
 

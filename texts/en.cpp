@@ -1,6 +1,8 @@
 // English edition texts.
 #include "texts/texts.h"
 
+const char txt_edizione[] = "en";
+
 const char txt_connessione[] = "CONNECTING TO CONTROL UNIT, WAIT PLEASE ....";
 const char txt_connessione_impossibile[] = "Connetion Impossible .....\n";
 const char txt_grafica_impossibile[] = "GRAFIC MODE NOT POSSIBLE";

@@ -2,6 +2,8 @@
 // \210 e circumflex, \205 a grave.
 #include "texts/texts.h"
 
+const char txt_edizione[] = "fr";
+
 const char txt_connessione[] = "connexion avec la centrale, attendre ....";
 const char txt_connessione_impossibile[] = "Impossible de se connecter.....\n";
 const char txt_grafica_impossibile[] = "impossible de commencer la modalite grafique";

@@ -1,6 +1,8 @@
 // Italian edition texts.
 #include "texts/texts.h"
 
+const char txt_edizione[] = "it";
+
 const char txt_connessione[] = "CONNESSIONE CON LA CENTRALINA, ATTENDERE ....";
 const char txt_connessione_impossibile[] = "Impossibile connettersi.....\n";
 const char txt_grafica_impossibile[] = "IMPOSSIBILE INIZIALIZZARE LA MODALITA' GRAFICA";

@@ -2,6 +2,9 @@
 // fr.cpp) defines all of them; the executable links exactly one. Texts are code page 437.
 #pragma once
 
+// The edition's short name for the workshop's records: "en", "it" or "fr".
+extern const char txt_edizione[];
+
 // Start-up and main menu.
 extern const char txt_connessione[];              // "CONNECTING TO CONTROL UNIT, WAIT PLEASE ...."
 extern const char txt_connessione_impossibile[];  // "Connetion Impossible .....\n"
