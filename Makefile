@@ -3,7 +3,7 @@
 
 PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev \
             libbenchmark-dev hershey-fonts-data console-setup-linux xvfb xauth xdotool \
-            x11-apps imagemagick zlib1g-dev dpkg-dev clang libclang-rt-dev
+            x11-apps imagemagick zlib1g-dev dpkg-dev clang libclang-rt-dev libcli11-dev
 JOBS ?= $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

@@ -1,13 +1,13 @@
 # Installation rules and the Debian package (`make package`, CPack's DEB generator). Every install()
-# of the project is here: the three editions, the simulated unit, the parameter-file tool and a
-# desktop entry per edition.
+# of the project is here: the three editions, the simulated unit, the parameter-file tool, the
+# job-log tool and a desktop entry per edition.
 include(GNUInstallDirs)
 
 set(OVI27_PACKAGE_MAINTAINER "OVI27 maintainers <ovi27@localhost>" CACHE STRING
     "Maintainer field of the Debian package")
 
 # --- Programs -----------------------------------------------------------------------------------
-install(TARGETS ovi27-en ovi27-it ovi27-fr ovi27-sim ovi27-file
+install(TARGETS ovi27-en ovi27-it ovi27-fr ovi27-sim ovi27-file ovi27-log
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # --- Desktop entries, one per edition -----------------------------------------------------------
@@ -37,7 +37,7 @@ set(CPACK_PACKAGE_NAME ovi27)
 set(CPACK_PACKAGE_VERSION 2.01)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Workshop tool for the OVI 27 gas control unit")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Reads and edits the settings of the OVI 27 self-tuning gas control unit over its serial line, shows its live data and keeps its parameters in files. English, Italian and French editions (ovi27-en, ovi27-it, ovi27-fr), the simulated control unit on a pseudo-terminal (ovi27-sim) and a parameter-file inspector (ovi27-file).")
+    "Reads and edits the settings of the OVI 27 self-tuning gas control unit over its serial line, shows its live data and keeps its parameters in files. English, Italian and French editions (ovi27-en, ovi27-it, ovi27-fr), the simulated control unit on a pseudo-terminal (ovi27-sim) a parameter-file inspector (ovi27-file) and a reader of the job log the editions keep of every change made to a unit (ovi27-log).")
 set(CPACK_PACKAGE_CONTACT "${OVI27_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
