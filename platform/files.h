@@ -91,6 +91,7 @@ int file_append_sync(int handle);  // what was appended to the disk: 0 done, 1 f
 // between two exchanges with the unit.
 void file_append_sync_later(int handle);
 void file_append_sync_due(void);
+int file_append_sync_waiting(void);  // how many handles wait for that sync (for tests)
 void file_append_close(int handle);  // a handle of -1 is ignored
 // Creates a folder (and the folders above it that are missing): 0 when it exists afterwards.
 int folder_make(const char* path, char* why, int why_size);

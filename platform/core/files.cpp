@@ -341,6 +341,8 @@ void file_append_sync_later(int handle) {
     sync_pending.push_back(handle);
 }
 
+int file_append_sync_waiting(void) { return static_cast<int>(sync_pending.size()); }
+
 void file_append_sync_due(void) {
     for (int h : sync_pending) ::fdatasync(h);
     sync_pending.clear();

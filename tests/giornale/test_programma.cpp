@@ -9,6 +9,9 @@
 
 #include "giornale_fixture.h"
 #include "ovi27/ovi27.h"
+#include "ovi27/settaggi.h"
+#include "platform/console.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -101,6 +104,22 @@ TEST_F(Programma_, LoadGivenUpCountsWhatWasAcknowledged)
     EXPECT_EQ(az[2], "load|car.ovi|||10|||given up");
 }
 
+// A line reaches the disk when the program next waits for a key, never between two exchanges.
+TEST_F(Programma_, SyncedAtTheNextKeyReadNotBetweenExchanges)
+{
+    ASSERT_EQ(ApriComeAllAvvio(), 0);
+    SessioneEdizione("en");
+    GiornaleScrittura(8, 195, 40, 0);
+    EXPECT_EQ(file_append_sync_waiting(), 1);
+    EXPECT_EQ(ScriviPar(194, 42), 0);  // the next exchange, with its own line
+    EXPECT_EQ(unit->par(194), 42);
+    EXPECT_EQ(file_append_sync_waiting(), 1);
+    headless::key('x');
+    EXPECT_EQ(getch(), 'x');
+    EXPECT_EQ(file_append_sync_waiting(), 0);
+    EXPECT_EQ(Records(Read(cartella->Log())).size(), 3u);
+}
+
 // A log that cannot be written (a folder of that name): one line on standard error, the program
 // does its work and leaves as usual.
 TEST_F(Programma_, UnwritableLogSaysSoOnceAndTheWorkGoesOn)
@@ -153,6 +172,50 @@ TEST_F(Programma_, KilledAtAnyMomentLeavesOnlyWholeLines)
             if (recs[i][4] == "load")
                 EXPECT_EQ(recs[i][5], "a \"quoted\", name\nover two lines.ovi");
         }
+    }
+}
+
+// The whole program killed at a random moment of a long run of edits (ignition-type changes, four
+// lines each) leaves only whole lines.
+TEST_F(Programma_, ProgramKilledMidRunLeavesOnlyWholeLines)
+{
+    std::mt19937 rng(2027);
+    for (int prova = 0; prova < 8; ++prova) {
+        fs::remove(cartella->Log());
+        const off_t soglia =
+            static_cast<off_t>(std::uniform_int_distribution<int>(200, 60000)(rng));
+        pid_t figlio = fork();
+        ASSERT_GE(figlio, 0);
+        if (figlio == 0) {
+            std::string tasti = "2";
+            for (int n = 0; n < 2000; ++n) tasti += kEnter + Giu(1) + kEnter;
+            Programma(tasti);
+            try {
+                ovi27_main();
+            } catch (...) {}
+            _exit(0);
+        }
+        struct stat st {};
+        bool finito = false;
+        while (::stat(cartella->Log().c_str(), &st) != 0 || st.st_size < soglia) {
+            if (::waitpid(figlio, nullptr, WNOHANG) == figlio) {
+                finito = true;
+                break;
+            }
+        }
+        if (!finito) {
+            ::kill(figlio, SIGKILL);
+            ::waitpid(figlio, nullptr, 0);
+        }
+
+        bool whole = false;
+        auto recs = Records(Read(cartella->Log()), &whole);
+        EXPECT_TRUE(whole) << "try " << prova;
+        ASSERT_GE(recs.size(), 2u) << "try " << prova;
+        EXPECT_EQ(recs[1][4], "connect");
+        for (size_t i = 1; i < recs.size(); ++i) ASSERT_EQ(recs[i].size(), 12u);
+        EXPECT_GE(::stat(cartella->Log().c_str(), &st), 0);
+        EXPECT_GE(st.st_size, soglia) << "killed before the log grew: the run was too short";
     }
 }
 
