@@ -20,6 +20,7 @@
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
+#include "workshop/giornale.h"
 
 namespace software_test {
 
@@ -39,11 +40,12 @@ inline void WriteRaw(const Bytes& b, const char* name = "bm.chr")
     f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 // Entries of the current directory, to see that no temporary file is left behind.
+// The folder's entries but the job log, which the program keeps beside the files in any case.
 inline std::vector<std::string> DirectoryEntries()
 {
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator("."))
-        names.push_back(e.path().filename().string());
+        if (e.path().filename() != GIORNALE_FILE) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
