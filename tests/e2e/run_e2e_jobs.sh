@@ -3,7 +3,7 @@
 # Two settings edited in the vehicle setup, a save, the load of that file and the reset; then
 # `ovi27-log jobs` must show those six lines between the connection's and the disconnection's,
 # under the connection's summary. The same keys again with a log that cannot be written (a folder
-# of its name): one line on standard error, and the unit sees the very same frames.
+# of its name): one line on standard error, and the unit is sent the very same frames.
 # Usage: run_e2e_jobs.sh <edition binary> <ovi27-sim> <first port path> <output directory>
 #        <ovi27-log>. Exit 77 when the X tools are missing.
 set -u
@@ -95,9 +95,10 @@ mkdir -p "$second/ovi27-jobs.csv"
 run_once "$second"
 [ "$(grep -c 'job log ovi27-jobs.csv not written' "$second/program.txt")" = 1 ] ||
     fail "not one line on standard error about the log"
-frames_of() { sed 's/^[0-9.]* //; s/  !.*//' "$1/frames.log" | uniq; }
+# The tool's frames, a request repeated at once (the link's retry of a late reply) shown once.
+frames_of() { grep ' > ' "$1/frames.log" | sed 's/^[0-9.]* > //; s/  !.*//' | uniq; }
 if [ "$(frames_of "$first")" != "$(frames_of "$second")" ]; then
     diff <(frames_of "$first") <(frames_of "$second") | head -20
-    fail "the unit saw other frames without a writable log"
+    fail "the unit was sent other frames without a writable log"
 fi
 echo "PASS: the job log shows the six lines; the same frames without it; output in $base"

@@ -120,6 +120,47 @@ TEST_F(Programma_, SyncedAtTheNextKeyReadNotBetweenExchanges)
     EXPECT_EQ(Records(Read(cartella->Log())).size(), 3u);
 }
 
+// The unit sees the same frames at the same (virtual) times whether the log can be written or not.
+TEST_F(Programma_, SameFramesAndTimesWithoutAWritableLog)
+{
+    auto corsa = [this](bool scrivibile) {
+        UnitOnPort::TearDown();
+        UnitOnPort::SetUp();
+        GiornaleChiudi();
+        for (const auto& e : fs::directory_iterator(cartella->Dir())) fs::remove_all(e.path());
+        if (!scrivibile) fs::create_directory(cartella->Log());
+        ultimo_tasto_ms = 0;
+        // The program's globals as a new run finds them: the password asked again, the menus'
+        // cursor at the top.
+        cippa_ok = 0;
+        cont = 0;
+        const std::string E = kEnter;
+        Programma("2" + Giu(1) + E + "3000" + E + Giu(1) + E + Giu(1) + E + kEsc);
+        Programma("31car" + E + "2" + E + kEsc + "4y");
+        Programma("5mobre" + E + Giu(2) + E + E + "0.5" + E + kEsc + kEsc + "q");
+        ::testing::internal::CaptureStderr();
+        try {
+            EXPECT_EQ(ovi27_main(), 0);
+        } catch (const headless::ScenarioEnd&) {
+            ADD_FAILURE() << "the keys ran out before Q";
+        }
+        ::testing::internal::GetCapturedStderr();
+        std::vector<std::string> visti;
+        for (const auto& e : unit->log())
+            visti.push_back(std::to_string(e.at_us) + (e.from_tool ? " > " : " < ") +
+                            scenario::hex(e.bytes));
+        return visti;
+    };
+    const auto con = corsa(true);
+    EXPECT_GT(Records(Read(cartella->Log())).size(), 8u);
+    const auto senza = corsa(false);
+    EXPECT_TRUE(fs::is_directory(cartella->Log()));
+    EXPECT_GT(con.size(), 300u);
+    EXPECT_EQ(con.size(), senza.size());
+    for (size_t i = 0; i < std::min(con.size(), senza.size()); ++i)
+        ASSERT_EQ(con[i], senza[i]) << "the first difference, frame " << i;
+}
+
 // A log that cannot be written (a folder of that name): one line on standard error, the program
 // does its work and leaves as usual.
 TEST_F(Programma_, UnwritableLogSaysSoOnceAndTheWorkGoesOn)
