@@ -7,6 +7,7 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/lifecycle.h"
+#include "workshop/giornale.h"
 
 char nome[13];
 char file_name[13];
@@ -33,7 +34,8 @@ static void PrendiTastoFermata(void)
     if (pressed && !quit_requested() && kbhit()) PrendiTasto();
 }
 
-uint8_t RiempiFile(uint8_t start_address, uint8_t n_elementi)
+// The save itself; RiempiFile adds its line to the job log.
+static uint8_t RiempiFileIntero(uint8_t start_address, uint8_t n_elementi)
 {
     FILE* f;
     uint16_t k;
@@ -66,7 +68,19 @@ uint8_t RiempiFile(uint8_t start_address, uint8_t n_elementi)
     return esito == 0 ? 0 : 2;
 }
 
-uint8_t LeggiFile(uint8_t start_address, uint8_t default_address, uint8_t n_elementi)
+uint8_t RiempiFile(uint8_t start_address, uint8_t n_elementi)
+{
+    uint8_t esito = RiempiFileIntero(start_address, n_elementi);
+
+    GiornaleSalvataggio(nome, esito);
+    return esito;
+}
+
+// Parameters the unit has acknowledged during the load under way.
+static int16_t acquisiti;
+
+// The load itself; LeggiFile adds its line to the job log when anything was sent.
+static uint8_t LeggiFileIntero(uint8_t start_address, uint8_t default_address, uint8_t n_elementi)
 {
     uint8_t buffer[257];
     size_t letti;
@@ -91,6 +105,7 @@ uint8_t LeggiFile(uint8_t start_address, uint8_t default_address, uint8_t n_elem
         // The byte at default_address stays as the unit has it.
         if (k == (uint16_t)(default_address - start_address)) continue;
         if (ScriviPar((uint8_t)(start_address + k), buffer[k])) break;
+        acquisiti++;
     }
     Memorizza();
     switch (Programmazione(0)) {
@@ -98,4 +113,17 @@ uint8_t LeggiFile(uint8_t start_address, uint8_t default_address, uint8_t n_elem
     case ESITO_TASTO: return 3;
     default: return 1;
     }
+}
+
+uint8_t LeggiFile(uint8_t start_address, uint8_t default_address, uint8_t n_elementi)
+{
+    uint8_t esito;
+
+    acquisiti = 0;
+    ScrittureNelGiornale(0);
+    esito = LeggiFileIntero(start_address, default_address, n_elementi);
+    ScrittureNelGiornale(1);
+    // A file refused before anything was sent changed nothing in the unit.
+    if (esito != 2) GiornaleCaricamento(nome, acquisiti, esito);
+    return esito;
 }

@@ -4,11 +4,16 @@
 #include "comuni/headers/comuni.h"
 #include "platform/console.h"
 #include "platform/lifecycle.h"
+#include "workshop/giornale.h"
 
 // The bracket open (programming mode switched on and not yet off), and the result of its first
 // exchange that failed (ESITO_FATTO while none has).
 static int8_t in_programmazione = 0;
 static uint8_t esito_programmazione = ESITO_FATTO;
+// The writes go to the job log one line each (a load has a line of its own instead).
+static int8_t scritture_nel_giornale = 1;
+
+void ScrittureNelGiornale(int8_t si) { scritture_nel_giornale = si; }
 
 // What became of the link's last exchange, whose result was `r`. A key that stopped it is taken
 // whole here, so that it does nothing else; a closed window is left for the next key read, which
@@ -41,13 +46,26 @@ static uint8_t Lettura(uint8_t comando, uint8_t indirizzo, uint8_t* dove)
     if (in_programmazione && esito_programmazione != ESITO_FATTO) return esito_programmazione;
     esito = Esito(RiceviDatoGenerale(comando, 1, indirizzo, 0));
     if (esito == ESITO_FATTO) *dove = recived_byte;
+    if (esito == ESITO_FATTO) GiornaleLetto(comando, indirizzo, recived_byte);
     if (in_programmazione && esito_programmazione == ESITO_FATTO) esito_programmazione = esito;
     return esito;
 }
 
-uint8_t ScriviCfg(uint8_t indirizzo, uint8_t valore) { return Scambio(5, 1, valore, 1, indirizzo); }
+// Every write of a setting goes through here: the job log takes its line once the outcome is
+// known. A write the bracket no longer sends is no write, and has no line.
+static uint8_t Scrittura(uint8_t comando, uint8_t indirizzo, uint8_t valore)
+{
+    uint8_t esito;
 
-uint8_t ScriviPar(uint8_t indirizzo, uint8_t valore) { return Scambio(8, 1, valore, 1, indirizzo); }
+    if (in_programmazione && esito_programmazione != ESITO_FATTO) return esito_programmazione;
+    esito = Scambio(comando, 1, valore, 1, indirizzo);
+    if (scritture_nel_giornale) GiornaleScrittura(comando, indirizzo, valore, esito);
+    return esito;
+}
+
+uint8_t ScriviCfg(uint8_t indirizzo, uint8_t valore) { return Scrittura(5, indirizzo, valore); }
+
+uint8_t ScriviPar(uint8_t indirizzo, uint8_t valore) { return Scrittura(8, indirizzo, valore); }
 
 uint8_t LeggiCfg(uint8_t indirizzo, uint8_t* dove) { return Lettura(4, indirizzo, dove); }
 

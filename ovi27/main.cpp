@@ -16,6 +16,7 @@
 #include "platform/sound.h"
 #include "platform/uart.h"
 #include "texts/texts.h"
+#include "workshop/giornale.h"
 #include "workshop/sessione.h"
 
 uint8_t tipo_tps = 0;
@@ -38,6 +39,7 @@ static void Chiusura(void)
     if (uscita_fatale || !collegato) exit(1);
     if (grafica) closegraph();
     Disconnessione();
+    GiornaleScollegamento();
     clrscr();
     exit(0);
 }
@@ -130,7 +132,7 @@ static void ParametriStandard(void)
     do {
         ch = (uint8_t)getch();
         if (ch >= 'A' && ch <= 'Z') ch = (uint8_t)(ch - 'A' + 'a');
-        if (ch == 'y') MandaComandoGenerale(5, 1, 0, 1, 7);
+        if (ch == 'y') GiornaleReset(MandaComandoGenerale(5, 1, 0, 1, 7));
     } while (ch != 'y' && ch != 'n');
 }
 
@@ -152,6 +154,7 @@ int ovi27_main(void)
     collegato = 0;
     grafica = 0;
     uscita_fatale = 0;
+    SessioneEdizione(txt_edizione);
     platform_init(Chiusura);
     // Whatever way the program ends (the window closed on a time-out screen in the middle of a
     // save, Ctrl+C), a save that has not ended leaves nothing behind.
@@ -166,7 +169,6 @@ int ovi27_main(void)
     TrattieniTasti(1);
     TimeOutSuTesto(1);
 
-    SessioneEdizione(txt_edizione);
     memset(lippa, 0, sizeof lippa);
     UncriptaPas();
 
@@ -218,6 +220,7 @@ int ovi27_main(void)
 
     ChiediHWV();
     SessioneUnita(SessionePorta(), hw_ver != 0 ? (int16_t)hw_ver : -1, SessioneCodice());
+    GiornaleCollegamento();
     TrattieniTasti(0);
 
     DisegnaMenuIniziale();
@@ -259,6 +262,7 @@ int ovi27_main(void)
     closegraph();
     grafica = 0;
     Disconnessione();
+    GiornaleScollegamento();
     SessioneChiusa();
     clrscr();
     return 0;

@@ -10,6 +10,7 @@
 #include "ovi27/settaggi.h"
 #include "platform/graphics.h"
 #include "texts/texts.h"
+#include "workshop/giornale.h"
 
 uint8_t ByteVolt(float v, uint8_t minimo, uint8_t massimo)
 {
@@ -116,6 +117,7 @@ uint8_t DisegnaRegolazione(const char* titolo, const Regolazione* r, uint8_t* bu
     snprintf(buffer_stringhe[1], sizeof buffer_stringhe[1], "%s", r->suggerimento);
     DisegnaSchermoSettaggio(titolo, r->nome, 1, 0, entrata ? 0 : -1, entrata);
     if (!inserimento) return REG_NIENTE;
+    GiornaleModifica(r, r->nome, buffer);
     if (!entrata) {
         buffer[r->posizione] = (uint8_t)r->off;
         return REG_OFF;

@@ -10,6 +10,7 @@
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "texts/texts.h"
+#include "workshop/giornale.h"
 
 uint8_t cont_settaggio;
 
@@ -111,6 +112,7 @@ uint8_t LeggiSettaggi(const LetturaSettaggio* letture, uint8_t n_letture, uint8_
         esito = RiceviDatoGenerale(letture[i].comando, 1, letture[i].indirizzo, 0);
         if (esito != 0) return esito;
         buffer[letture[i].posizione] = recived_byte;
+        GiornaleLetto(letture[i].comando, letture[i].indirizzo, recived_byte);
     }
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "texts/texts.h"
+#include "workshop/giornale.h"
 
 static_assert(sizeof(OVI27_DEFAULT_PASSWORD) >= 2 && sizeof(OVI27_DEFAULT_PASSWORD) <= 12,
               "OVI27_DEFAULT_PASSWORD must have 1 to 11 characters");
@@ -136,6 +137,7 @@ int16_t ChiediPassword(const char* s, int8_t tipo, int8_t n_car)
     int16_t i = 0;
     int16_t x0;
     uint8_t tasto;
+    uint8_t esito;
 
     if (n_car < 0) n_car = 0;
     pasword = (char*)farmalloc((unsigned long)n_car + 1);
@@ -200,7 +202,9 @@ int16_t ChiediPassword(const char* s, int8_t tipo, int8_t n_car)
 
     // Confirmation: the old password stays in force unless the new one is safely in the file.
     if (i > 0 && strcmp(pasword, new_pas) == 0) {
-        if (CriptaPas(pasword) != 0) {
+        esito = CriptaPas(pasword);
+        GiornalePassword(esito);
+        if (esito != 0) {
             farfree(pasword);
             ErrorePassword(txt_password_negata);
             return 0;

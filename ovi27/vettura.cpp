@@ -13,6 +13,7 @@
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "texts/texts.h"
+#include "workshop/giornale.h"
 
 // The last setting (one per name), and the copy positions of the cut-off's two values and of the
 // W.O.T. speed read during an ignition-type change.
@@ -277,6 +278,7 @@ uint8_t DisegnaSettaggio(uint8_t settaggio, uint8_t* buffer, int8_t inserimento,
     RiempiSlot(settaggio, buffer, n_opzioni, &n_righe, &memorizzata);
     // A byte that is no option of the setting: no line is stored, the cursor starts on the first.
     cursore = memorizzata >= 0 ? memorizzata : 0;
+    if (inserimento) GiornaleModifica(nullptr, txt_vettura_voci[settaggio], buffer);
     if (!inserimento) {
         DisegnaSchermoSettaggio(txt_menu_gen[1], txt_vettura_voci[settaggio], n_righe, memorizzata,
                                 -1, 0);

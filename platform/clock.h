@@ -9,6 +9,9 @@ void delay(unsigned milliseconds);
 uint32_t clock_ms(void);      // monotonic milliseconds since the program started
 uint64_t clock_us(void);      // the same in microseconds
 int32_t clock_seconds(void);  // calendar clock, whole seconds
+// A calendar time in seconds as local time in ISO 8601 with its offset from UTC
+// ("2026-12-13T06:41:05+01:00") into s (n bytes, 26 are enough); 0 done, 1 failed.
+int calendar_iso8601(int64_t seconds, char* s, int n);
 
 // Let the processor wait for the next device event instead of spinning: returns after at most
 // about 1 ms, earlier when a device event is due sooner. Used by loops that poll hardware state

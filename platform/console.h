@@ -37,3 +37,7 @@ enum {
     KEY_F1 = 59,
     KEY_F10 = 68
 };
+
+// Text of the program (code page 437) as UTF-8, for files read by other programs: at most size - 1
+// bytes into out, always ended with a zero.
+void text_to_utf8(const char* cp437_text, char* out, int size);

@@ -99,7 +99,17 @@ int file_append_open(const char* name, char* why, int why_size);
 // where it was, with the reason in why. *was_empty (when not null) says whether the file was
 // empty just before, so that the first writer of a new file can put its header line first.
 int file_append(int handle, const char* data, int n, int* was_empty, char* why, int why_size);
-int file_append_sync(int handle);    // what was appended to the disk: 0 done, 1 failed
+// The same, with `header` put first when the file is empty (its first writer): header and data go
+// in the same write, so that no other program's piece can come between them.
+int file_append_headed(int handle, const char* header, const char* data, int n, char* why,
+                       int why_size);
+int file_append_sync(int handle);  // what was appended to the disk: 0 done, 1 failed
+// Asks for the handle's appends to reach the disk when the program next waits for a key: the
+// backends' key read calls file_append_sync_due before it blocks, so that a sync never falls
+// between two exchanges with the unit.
+void file_append_sync_later(int handle);
+void file_append_sync_due(void);
+int file_append_sync_waiting(void);  // how many handles wait for that sync (for tests)
 void file_append_close(int handle);  // a handle of -1 is ignored
 // Creates a folder (and the folders above it that are missing): 0 when it exists afterwards.
 int folder_make(const char* path, char* why, int why_size);

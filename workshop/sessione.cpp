@@ -1,36 +1,35 @@
-// The session's facts the workshop's records carry: kept as they are set, given back as they are.
+// The session as the workshop's records tell it: edition, port, hardware version, customer code.
 #include "workshop/sessione.h"
 
 #include <cstdio>
 
-static char edizione_sessione[8] = "";
-static char porta_sessione[256] = "";
-static int16_t hwv_sessione = -1;
-static int16_t codice_sessione = -1;
+static char edizione_in_uso[8];
+static char porta_in_uso[256];
+static int16_t hwv_unita = -1;
+static int16_t codice_unita = -1;
 
 void SessioneEdizione(const char* edizione)
 {
-    snprintf(edizione_sessione, sizeof edizione_sessione, "%s", edizione ? edizione : "");
+    snprintf(edizione_in_uso, sizeof edizione_in_uso, "%s", edizione ? edizione : "");
 }
 
 void SessioneUnita(const char* porta, int16_t hwv, int16_t codice)
 {
-    // The text is copied first: the caller may hand back SessionePorta() itself.
-    char copia[sizeof porta_sessione];
-    snprintf(copia, sizeof copia, "%s", porta ? porta : "");
-    snprintf(porta_sessione, sizeof porta_sessione, "%s", copia);
-    hwv_sessione = hwv;
-    codice_sessione = codice;
+    // The port may be the one already held (the hardware version coming in later).
+    if (porta != porta_in_uso)
+        snprintf(porta_in_uso, sizeof porta_in_uso, "%s", porta ? porta : "");
+    hwv_unita = hwv;
+    codice_unita = codice;
 }
 
 void SessioneChiusa(void)
 {
-    porta_sessione[0] = '\0';
-    hwv_sessione = -1;
-    codice_sessione = -1;
+    porta_in_uso[0] = 0;
+    hwv_unita = -1;
+    codice_unita = -1;
 }
 
-const char* SessioneNomeEdizione(void) { return edizione_sessione; }
-const char* SessionePorta(void) { return porta_sessione; }
-int16_t SessioneHwv(void) { return hwv_sessione; }
-int16_t SessioneCodice(void) { return codice_sessione; }
+const char* SessioneNomeEdizione(void) { return edizione_in_uso; }
+const char* SessionePorta(void) { return porta_in_uso; }
+int16_t SessioneHwv(void) { return hwv_unita; }
+int16_t SessioneCodice(void) { return codice_unita; }

@@ -57,6 +57,9 @@ uint8_t ScriviPar(uint8_t indirizzo, uint8_t valore);  // Par n := v (frame 08 n
 // A byte read into *dove, left alone when the read fails.
 uint8_t LeggiCfg(uint8_t indirizzo, uint8_t* dove);
 uint8_t LeggiPar(uint8_t indirizzo, uint8_t* dove);
+// Off while a parameter file is loaded: its writes then go to the job log as one line of the
+// load, not one line each.
+void ScrittureNelGiornale(int8_t si);
 uint8_t Memorizza(void);  // the store command (0D 0D)
 // The programming-mode bracket. Programmazione(1) switches programming mode on (0C 01 0D) and
 // opens a sequence: from its first exchange that fails on (switching on included), the writes,

@@ -1,6 +1,10 @@
 // Code page 437 against Unicode and UTF-8.
 #include "platform/core/cp437.h"
 
+#include <cstdio>
+
+#include "platform/console.h"
+
 namespace cp437 {
 namespace {
 
@@ -154,3 +158,9 @@ void append_utf8(std::string& out, uint32_t cp) {
 }
 
 }  // namespace cp437
+
+void text_to_utf8(const char* cp437_text, char* out, int size) {
+    if (!out || size <= 0) return;
+    const std::string t = cp437::to_utf8(cp437_text ? cp437_text : "");
+    std::snprintf(out, static_cast<size_t>(size), "%s", t.c_str());
+}

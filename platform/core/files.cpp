@@ -370,7 +370,11 @@ int file_append_open(const char* name, char* why, int why_size) {
     return fd;
 }
 
-int file_append(int handle, const char* data, int n, int* was_empty, char* why, int why_size) {
+namespace {
+
+// One piece appended under the lock; header (when not null) goes first if the file is empty.
+int append_locked(int handle, const char* header, const char* data, int n, int* was_empty,
+                  char* why, int why_size) {
     if (was_empty) *was_empty = 0;
     if (handle < 0 || !data || n < 0) {
         give_reason(why, why_size, EBADF);
@@ -381,6 +385,13 @@ int file_append(int handle, const char* data, int n, int* was_empty, char* why, 
     struct stat sb;
     off_t before = ::fstat(handle, &sb) == 0 ? sb.st_size : -1;
     if (was_empty) *was_empty = before == 0 ? 1 : 0;
+    std::string piece;
+    if (header && before == 0) {
+        piece.assign(header);
+        piece.append(data, static_cast<size_t>(n));
+        data = piece.data();
+        n = static_cast<int>(piece.size());
+    }
     size_t done = 0;
     int err = 0;
     while (done < static_cast<size_t>(n)) {
@@ -399,10 +410,40 @@ int file_append(int handle, const char* data, int n, int* was_empty, char* why, 
     return err ? 1 : 0;
 }
 
+// Handles whose appends wait for the next key read to be synced.
+std::vector<int> sync_pending;
+
+}  // namespace
+
+int file_append(int handle, const char* data, int n, int* was_empty, char* why, int why_size) {
+    return append_locked(handle, nullptr, data, n, was_empty, why, why_size);
+}
+
+int file_append_headed(int handle, const char* header, const char* data, int n, char* why,
+                       int why_size) {
+    return append_locked(handle, header ? header : "", data, n, nullptr, why, why_size);
+}
+
+void file_append_sync_later(int handle) {
+    if (handle < 0) return;
+    for (int h : sync_pending)
+        if (h == handle) return;
+    sync_pending.push_back(handle);
+}
+
+int file_append_sync_waiting(void) { return static_cast<int>(sync_pending.size()); }
+
+void file_append_sync_due(void) {
+    for (int h : sync_pending) ::fdatasync(h);
+    sync_pending.clear();
+}
+
 int file_append_sync(int handle) { return handle >= 0 && ::fdatasync(handle) == 0 ? 0 : 1; }
 
 void file_append_close(int handle) {
-    if (handle >= 0) ::close(handle);
+    if (handle < 0) return;
+    std::erase(sync_pending, handle);
+    ::close(handle);
 }
 
 int folder_make(const char* path, char* why, int why_size) {

@@ -217,6 +217,7 @@ using namespace headless;
 
 int getch(void) {
     quit_if_requested();
+    file_append_sync_due();  // a key read is where the records' appends reach the disk
     if (source) source();
     if (script.empty()) {
         // Checkpoints queued after the last key still run: they check the final state.

@@ -24,6 +24,7 @@
 #include "platform/core/core.h"
 #include "platform/core/cp437.h"
 #include "platform/core/interrupt_wait.h"
+#include "platform/files.h"
 #include "platform/lifecycle.h"
 #include "platform/sdl/backend.h"
 #include "platform/sdl/keymap.h"
@@ -488,6 +489,8 @@ int getch(void) {
             sdlwin::request_quit();
             continue;
         }
+        // The program waits for a key: the records' appends may now reach the disk.
+        file_append_sync_due();
         sdlwin::wait_until(UINT64_MAX);
     }
 }

@@ -23,6 +23,7 @@
 #include "tests/support/names.h"
 #include "tests/support/scratch.h"
 #include "tests/support/screen.h"
+#include "workshop/giornale.h"
 
 namespace file_test {
 
@@ -50,10 +51,12 @@ inline Bytes Block(uint8_t first, uint8_t step, int n = kBlock)
     return b;
 }
 // The names in the current directory, sorted.
+// The folder's entries but the job log, which the program keeps beside the files in any case.
 inline std::vector<std::string> Entries()
 {
     std::vector<std::string> v;
-    for (const auto& e : fs::directory_iterator(".")) v.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator("."))
+        if (e.path().filename() != GIORNALE_FILE) v.push_back(e.path().filename().string());
     std::sort(v.begin(), v.end());
     return v;
 }

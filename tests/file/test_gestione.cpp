@@ -29,11 +29,20 @@ int Drawn(const std::string& text)
     return n;
 }
 
+// The process's open handles, but the job log's, which stays open for the program's run.
 int OpenHandles()
 {
     int n = 0;
     DIR* d = opendir("/proc/self/fd");
-    while (d && readdir(d)) n++;
+    const std::string log = std::string("/") + GIORNALE_FILE;
+    while (struct dirent* e = d ? readdir(d) : nullptr) {
+        std::error_code ec;
+        std::string target = fs::read_symlink(fs::path("/proc/self/fd") / e->d_name, ec).string();
+        if (target.size() >= log.size() &&
+            target.compare(target.size() - log.size(), log.size(), log) == 0)
+            continue;
+        n++;
+    }
     if (d) closedir(d);
     return n;
 }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package with CPack into a scratch directory, unpacks it there and checks that
-# it holds the five programs, their manual pages, the three desktop entries and their icon, the
+# it holds the six programs, their manual pages, the three desktop entries and their icon, the
 # copyright file and the changelog, depends on the libraries and fonts the programs use, and that
-# ovi27-file runs from the unpacked tree.
+# ovi27-file and ovi27-log run from the unpacked tree.
 # Usage: check_package.sh CPACK CPACK_CONFIG SCRATCH_DIR. Exit 77 when dpkg tools are missing.
 set -euo pipefail
 cpack=$1 config=$2 out=$3
@@ -26,7 +26,7 @@ echo "--- contents of $(basename "$deb"):"
 dpkg-deb -c "$deb" | awk '{print $6}'
 
 # Exactly the programs, nothing from the tests or the demo.
-expected="ovi27-en ovi27-file ovi27-fr ovi27-it ovi27-sim"
+expected="ovi27-en ovi27-file ovi27-fr ovi27-it ovi27-log ovi27-sim"
 found=$(cd "$root/usr/bin" && ls | sort | tr '\n' ' ' | sed 's/ $//')
 [ "$found" = "$expected" ] || fail "usr/bin holds '$found', expected '$expected'"
 for p in $expected; do
@@ -62,4 +62,6 @@ done
 
 help=$("$root/usr/bin/ovi27-file" --help) || fail "ovi27-file --help failed"
 grep -q '^Usage: ovi27-file show FILE.ovi' <<<"$help" || fail "ovi27-file --help: $help"
+help=$("$root/usr/bin/ovi27-log" jobs --help) || fail "ovi27-log jobs --help failed"
+grep -q 'Usage: ovi27-log jobs' <<<"$help" || fail "ovi27-log jobs --help: $help"
 echo "package ok"

@@ -28,6 +28,7 @@
 
 #include "ovi27_config.h"
 #include "tests/soak/soak_common.h"
+#include "workshop/giornale.h"
 
 using namespace scenario;
 
@@ -578,12 +579,17 @@ protected:
     // ---- the checks ----
 
     // Every parameter file as the model says: present with the parameters it was saved with, or
-    // absent; nothing else left in the directory.
+    // absent; nothing else left in the directory but the job log, which ends on a whole line.
     void check_files()
     {
         std::vector<std::string> present;
         for (const auto& e : std::filesystem::directory_iterator(".")) {
             std::string name = e.path().filename().string();
+            if (name == GIORNALE_FILE) {
+                Bytes b = read_bytes(name);
+                if (!b.empty() && b.back() != '\n') problem("the job log ends inside a line");
+                continue;
+            }
             present.push_back(name);
             auto it = files.find(name);
             if (it == files.end()) {

@@ -22,6 +22,7 @@
 #include "tests/support/scratch.h"
 #include "tests/support/screen.h"
 #include "tests/support/system_state.h"
+#include "workshop/giornale.h"
 
 namespace software_test {
 
@@ -41,11 +42,12 @@ inline void WriteRaw(const Bytes& b, const char* name = "bm.chr")
     f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 // Entries of the current directory, to see that no temporary file is left behind.
+// The folder's entries but the job log, which the program keeps beside the files in any case.
 inline std::vector<std::string> DirectoryEntries()
 {
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator("."))
-        names.push_back(e.path().filename().string());
+        if (e.path().filename() != GIORNALE_FILE) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }

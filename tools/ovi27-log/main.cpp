@@ -1,19 +1,37 @@
-// ovi27-log: the workshop's command-line tool over the live-data recordings. This file only reads
-// the command line and calls the subcommand's function.
+// ovi27-log: the workshop's command-line tool over its records, the job log and the live-data
+// recordings. This file only reads the command line and calls the subcommand's function.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
 #include <optional>
 #include <string>
 
+#include "tools/cli/cli.h"
+#include "tools/ovi27-log/comandi.h"
 #include "tools/ovi27-log/ovi27_log.h"
 
 int main(int argc, char** argv)
 {
     CLI::App app{
-        "ovi27-log: the live-data recordings of the OVI 27 editions (list, summary, plot)"};
-    app.set_version_flag("--version", std::string("ovi27-log ") + OVI27_LOG_VERSION);
-    app.require_subcommand(1);
+        "ovi27-log: the records the OVI 27 editions keep: the job log of every change made to a "
+        "unit (jobs) and the live-data recordings (list, summary, plot)",
+        "ovi27-log"};
+    app.set_version_flag("--version", std::string("ovi27-log ") + cli::version());
+    app.require_subcommand(1, 1);
+
+    OpzioniJobs jobs;
+    CLI::App* c_jobs = app.add_subcommand(
+        "jobs", "Prints the job log as a table, oldest first, with a summary of each connection.");
+    c_jobs->add_option("FILE", jobs.file, "the job log (default: ovi27-jobs.csv here)");
+    c_jobs
+        ->add_option("--since", jobs.since,
+                     "only lines from DATE on (YYYY-MM-DD, or YYYY-MM-DDTHH:MM[:SS] local time)")
+        ->type_name("DATE");
+    c_jobs
+        ->add_option("--until", jobs.until,
+                     "only lines up to DATE (a date alone takes in its whole day)")
+        ->type_name("DATE");
+    c_jobs->add_flag("--csv", jobs.csv, "print the selected lines as CSV, as the log holds them");
 
     std::string folder = kRecordingsFolder;
     CLI::App* list =
@@ -58,6 +76,7 @@ int main(int argc, char** argv)
         const int status = app.exit(e);
         return status == 0 ? 0 : 2;
     }
+    if (*c_jobs) return ComandoJobs(jobs);
     if (*list) return ComandoList(folder);
     if (*summary) return ComandoSummary(summary_file);
     return ComandoPlot(plot_file, plot_out, from_s, to_s);

@@ -1,0 +1,300 @@
+// The job log's lines from the whole program (connection, write, save, load, reset, password
+// change, disconnection), an unwritable log, whole lines under a kill at any moment, and two
+// programs appending at once.
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <random>
+
+#include "giornale_fixture.h"
+#include "ovi27/ovi27.h"
+#include "ovi27/settaggi.h"
+#include "platform/console.h"
+#include "platform/files.h"
+
+namespace {
+
+using namespace regolazione_test;
+using namespace giornale_test;
+
+class Programma_ : public UnitOnPort {
+protected:
+    void SetUp() override
+    {
+        UnitOnPort::SetUp();
+        cartella = std::make_unique<Cartella>();
+        GiornaleChiudi();
+        ultimo_tasto_ms = 0;
+    }
+    void TearDown() override
+    {
+        GiornaleChiudi();
+        cartella.reset();
+        UnitOnPort::TearDown();
+    }
+    std::unique_ptr<Cartella> cartella;
+};
+
+// Action, setting, address, old, new, old value, new value and outcome of each line.
+std::vector<std::string> Azioni(const std::vector<std::vector<std::string>>& recs)
+{
+    std::vector<std::string> out;
+    for (size_t i = 1; i < recs.size(); ++i) {
+        std::string s;
+        for (size_t k = 4; k < recs[i].size(); ++k) s += (k > 4 ? "|" : "") + recs[i][k];
+        out.push_back(s);
+    }
+    return out;
+}
+
+TEST_F(Programma_, OneLineForEachChangeAndConnection)
+{
+    const std::string E = kEnter;
+    unit->set_cfg(14, 0);
+    // A write, a save, the load of what was saved, the reset, a password change, and leave.
+    Programma("2" + Giu(2) + E + Giu(1) + E + kEsc);
+    Programma("31car" + E);
+    Programma("2" + E + kEsc);
+    Programma("4y");
+    Programma("5mobre" + E + kSu + E + "mobre" + E + "newpw" + E + "newpw" + E + kEsc);
+    Programma("q");
+    EXPECT_EQ(ovi27_main(), 0);
+    GiornaleChiudi();
+
+    bool whole = false;
+    auto recs = Records(Read(cartella->Log()), &whole);
+    EXPECT_TRUE(whole);
+    ASSERT_GE(recs.size(), 2u);
+    for (size_t i = 1; i < recs.size(); ++i) {
+        ASSERT_EQ(recs[i].size(), 12u);
+        EXPECT_EQ(recs[i][1], "en");
+        EXPECT_EQ(recs[i][2], "simulated unit, first port");
+        EXPECT_EQ(recs[i][3], std::to_string(hw_ver));
+        // Local time with its offset, e.g. 2026-12-13T06:41:05+01:00.
+        EXPECT_EQ(recs[i][0].size(), 25u) << recs[i][0];
+        EXPECT_EQ(recs[i][0][10], 'T');
+    }
+    EXPECT_EQ(Azioni(recs),
+              (std::vector<std::string>{
+                  "connect||||39|||ok",
+                  "write|GASOLINE-GAS CHANGEOVER TYPE|Cfg 14|0|1|DECELERATION|ACCELERATION|ok",
+                  "save|car.ovi||||||ok",
+                  "load|car.ovi|||59|||ok",
+                  "reset|||||||ok",
+                  "password|||||||ok",
+                  "disconnect|||||||ok",
+              }));
+    // Never the password itself.
+    EXPECT_EQ(Read(cartella->Log()).find("newpw"), std::string::npos);
+}
+
+TEST_F(Programma_, LoadGivenUpCountsWhatWasAcknowledged)
+{
+    const std::string E = kEnter;
+    Programma("31car" + E);
+    Programma("2");
+    // Programming mode on and ten parameters, then silence.
+    headless::checkpoint([this] { unit->silent_after(11); });
+    Programma(E + "x" + kEsc + "q");
+    EXPECT_EQ(ovi27_main(), 0);
+    GiornaleChiudi();
+    auto az = Azioni(Records(Read(cartella->Log())));
+    ASSERT_EQ(az.size(), 4u);
+    EXPECT_EQ(az[2], "load|car.ovi|||10|||given up");
+}
+
+// A line reaches the disk when the program next waits for a key, never between two exchanges.
+TEST_F(Programma_, SyncedAtTheNextKeyReadNotBetweenExchanges)
+{
+    ASSERT_EQ(ApriComeAllAvvio(), 0);
+    SessioneEdizione("en");
+    GiornaleScrittura(8, 195, 40, 0);
+    EXPECT_EQ(file_append_sync_waiting(), 1);
+    EXPECT_EQ(ScriviPar(194, 42), 0);  // the next exchange, with its own line
+    EXPECT_EQ(unit->par(194), 42);
+    EXPECT_EQ(file_append_sync_waiting(), 1);
+    headless::key('x');
+    EXPECT_EQ(getch(), 'x');
+    EXPECT_EQ(file_append_sync_waiting(), 0);
+    EXPECT_EQ(Records(Read(cartella->Log())).size(), 3u);
+}
+
+// The unit sees the same frames at the same (virtual) times whether the log can be written or not.
+TEST_F(Programma_, SameFramesAndTimesWithoutAWritableLog)
+{
+    auto corsa = [this](bool scrivibile) {
+        UnitOnPort::TearDown();
+        UnitOnPort::SetUp();
+        GiornaleChiudi();
+        for (const auto& e : fs::directory_iterator(cartella->Dir())) fs::remove_all(e.path());
+        if (!scrivibile) fs::create_directory(cartella->Log());
+        ultimo_tasto_ms = 0;
+        // The program's globals as a new run finds them: the password asked again, the menus'
+        // cursor at the top.
+        cippa_ok = 0;
+        cont = 0;
+        const std::string E = kEnter;
+        Programma("2" + Giu(1) + E + "3000" + E + Giu(1) + E + Giu(1) + E + kEsc);
+        Programma("31car" + E + "2" + E + kEsc + "4y");
+        Programma("5mobre" + E + Giu(2) + E + E + "0.5" + E + kEsc + kEsc + "q");
+        ::testing::internal::CaptureStderr();
+        try {
+            EXPECT_EQ(ovi27_main(), 0);
+        } catch (const headless::ScenarioEnd&) {
+            ADD_FAILURE() << "the keys ran out before Q";
+        }
+        ::testing::internal::GetCapturedStderr();
+        std::vector<std::string> visti;
+        for (const auto& e : unit->log())
+            visti.push_back(std::to_string(e.at_us) + (e.from_tool ? " > " : " < ") +
+                            scenario::hex(e.bytes));
+        return visti;
+    };
+    const auto con = corsa(true);
+    EXPECT_GT(Records(Read(cartella->Log())).size(), 8u);
+    const auto senza = corsa(false);
+    EXPECT_TRUE(fs::is_directory(cartella->Log()));
+    EXPECT_GT(con.size(), 300u);
+    EXPECT_EQ(con.size(), senza.size());
+    for (size_t i = 0; i < std::min(con.size(), senza.size()); ++i)
+        ASSERT_EQ(con[i], senza[i]) << "the first difference, frame " << i;
+}
+
+// A log that cannot be written (a folder of that name): one line on standard error, the program
+// does its work and leaves as usual.
+TEST_F(Programma_, UnwritableLogSaysSoOnceAndTheWorkGoesOn)
+{
+    fs::create_directory(cartella->Log());
+    unit->set_cfg(14, 0);
+    Programma("2" + Giu(2) + kEnter + Giu(1) + kEnter + kEsc + "q");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ovi27_main(), 0);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(unit->cfg(14), 1);
+    EXPECT_EQ(err,
+              "ovi27: job log ovi27-jobs.csv not written (is a directory); the work goes "
+              "on without it\n");
+}
+
+// A program killed at any moment leaves a log whose every line is whole: a child appends lines
+// (with quotes, commas and line ends in a file name) until the parent kills it at a random size.
+TEST_F(Programma_, KilledAtAnyMomentLeavesOnlyWholeLines)
+{
+    std::mt19937 rng(27);
+    for (int prova = 0; prova < 20; ++prova) {
+        fs::remove(cartella->Log());
+        const off_t soglia = static_cast<off_t>(std::uniform_int_distribution<int>(1, 40000)(rng));
+        pid_t figlio = fork();
+        ASSERT_GE(figlio, 0);
+        if (figlio == 0) {
+            SessioneEdizione("en");
+            SessioneUnita("test port", 27, 39);
+            for (uint32_t n = 0;; ++n) {
+                GiornaleCaricamento("a \"quoted\", name\nover two lines.ovi", (int16_t)(n % 60), 0);
+                GiornaleScrittura(8, (uint8_t)n, (uint8_t)(n >> 8), 0);
+            }
+        }
+        struct stat st {};
+        while (::stat(cartella->Log().c_str(), &st) != 0 || st.st_size < soglia) {}
+        ::kill(figlio, SIGKILL);
+        int stato = 0;
+        ::waitpid(figlio, &stato, 0);
+        ASSERT_TRUE(WIFSIGNALED(stato));
+
+        bool whole = false;
+        auto recs = Records(Read(cartella->Log()), &whole);
+        EXPECT_TRUE(whole) << "try " << prova;
+        ASSERT_GE(recs.size(), 1u);
+        EXPECT_EQ(recs[0][0], "time");
+        for (size_t i = 1; i < recs.size(); ++i) {
+            ASSERT_EQ(recs[i].size(), 12u) << "try " << prova << " line " << i;
+            EXPECT_TRUE(recs[i][4] == "load" || recs[i][4] == "write");
+            if (recs[i][4] == "load")
+                EXPECT_EQ(recs[i][5], "a \"quoted\", name\nover two lines.ovi");
+        }
+    }
+}
+
+// The whole program killed at a random moment of a long run of edits (ignition-type changes, four
+// lines each) leaves only whole lines.
+TEST_F(Programma_, ProgramKilledMidRunLeavesOnlyWholeLines)
+{
+    std::mt19937 rng(2027);
+    for (int prova = 0; prova < 8; ++prova) {
+        fs::remove(cartella->Log());
+        const off_t soglia =
+            static_cast<off_t>(std::uniform_int_distribution<int>(200, 60000)(rng));
+        pid_t figlio = fork();
+        ASSERT_GE(figlio, 0);
+        if (figlio == 0) {
+            std::string tasti = "2";
+            for (int n = 0; n < 2000; ++n) tasti += kEnter + Giu(1) + kEnter;
+            Programma(tasti);
+            try {
+                ovi27_main();
+            } catch (...) {}
+            _exit(0);
+        }
+        struct stat st {};
+        bool finito = false;
+        while (::stat(cartella->Log().c_str(), &st) != 0 || st.st_size < soglia) {
+            if (::waitpid(figlio, nullptr, WNOHANG) == figlio) {
+                finito = true;
+                break;
+            }
+        }
+        if (!finito) {
+            ::kill(figlio, SIGKILL);
+            ::waitpid(figlio, nullptr, 0);
+        }
+
+        bool whole = false;
+        auto recs = Records(Read(cartella->Log()), &whole);
+        EXPECT_TRUE(whole) << "try " << prova;
+        ASSERT_GE(recs.size(), 2u) << "try " << prova;
+        EXPECT_EQ(recs[1][4], "connect");
+        for (size_t i = 1; i < recs.size(); ++i) ASSERT_EQ(recs[i].size(), 12u);
+        EXPECT_GE(::stat(cartella->Log().c_str(), &st), 0);
+        EXPECT_GE(st.st_size, soglia) << "killed before the log grew: the run was too short";
+    }
+}
+
+// Two programs appending to the same log at once: one header, every line whole and none lost.
+TEST_F(Programma_, TwoProgramsAtOnceDoNotInterleave)
+{
+    const int kRighe = 3000;
+    pid_t figli[2];
+    for (int k = 0; k < 2; ++k) {
+        figli[k] = fork();
+        ASSERT_GE(figli[k], 0);
+        if (figli[k] == 0) {
+            SessioneEdizione(k == 0 ? "en" : "it");
+            SessioneUnita(k == 0 ? "first port" : "second port", 27, 39);
+            for (int n = 0; n < kRighe; ++n) GiornaleScrittura(5, (uint8_t)n, (uint8_t)k, 0);
+            _exit(0);
+        }
+    }
+    for (pid_t f : figli) {
+        int stato = 0;
+        ::waitpid(f, &stato, 0);
+        EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0);
+    }
+    bool whole = false;
+    auto recs = Records(Read(cartella->Log()), &whole);
+    EXPECT_TRUE(whole);
+    ASSERT_EQ(recs.size(), 1u + 2 * kRighe);
+    EXPECT_EQ(recs[0][0], "time");
+    int per[2] = {0, 0};
+    for (size_t i = 1; i < recs.size(); ++i) {
+        ASSERT_EQ(recs[i].size(), 12u);
+        int k = recs[i][1] == "en" ? 0 : 1;
+        EXPECT_EQ(recs[i][2], k == 0 ? "first port" : "second port");
+        EXPECT_EQ(recs[i][8], std::to_string(k));
+        ++per[k];
+    }
+    EXPECT_EQ(per[0], kRighe);
+    EXPECT_EQ(per[1], kRighe);
+}
+
+}  // namespace

@@ -1,0 +1,246 @@
+// ovi27-log jobs on a job log the program wrote (the table, the connection's summary, the lines
+// passed through with --csv) and on logs made by hand: date selection, order, refused input.
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/giornale/giornale_fixture.h"
+#include "tests/link/scenario.h"
+
+using namespace regolazione_test;
+using namespace giornale_test;
+
+namespace {
+
+struct Result {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+// ovi27-log with these arguments, in the current (scratch) folder.
+Result Tool(const std::string& args)
+{
+    const std::string cmd = std::string("'") + OVI27_LOG_TOOL + "' " + args + " 2>err.txt";
+    Result r{-1, "", ""};
+    FILE* p = popen(cmd.c_str(), "r");
+    if (p == nullptr) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    const int w = pclose(p);
+    r.status = WIFEXITED(w) ? WEXITSTATUS(w) : -1;
+    r.err = Read("err.txt");
+    return r;
+}
+
+std::vector<std::string> Lines(const std::string& s)
+{
+    std::vector<std::string> v;
+    std::istringstream in(s);
+    for (std::string l; std::getline(in, l);) v.push_back(l);
+    return v;
+}
+
+void Write(const std::string& name, const std::string& text)
+{
+    std::ofstream(name, std::ios::binary) << text;
+}
+
+const std::string kHeader =
+    "time,edition,port,unit,action,setting,address,old,new,old_value,new_value,outcome\n";
+
+class OviLogJobs : public UnitOnPort {
+protected:
+    void SetUp() override
+    {
+        UnitOnPort::SetUp();
+        cartella = std::make_unique<Cartella>();
+        GiornaleChiudi();
+        ultimo_tasto_ms = 0;
+    }
+    void TearDown() override
+    {
+        GiornaleChiudi();
+        cartella.reset();
+        UnitOnPort::TearDown();
+    }
+    std::unique_ptr<Cartella> cartella;
+};
+
+// Two settings edited, a save, the load of it and a reset, on the program itself: the table shows
+// the six lines between the connection's and the disconnection's, under the connection's summary.
+TEST_F(OviLogJobs, TableOfAProgramRun)
+{
+    const std::string E = kEnter;
+    unit->set_cfg(14, 0);
+    unit->set_par(219, 60);
+    Programma("2" + Giu(1) + E + "3000" + E + Giu(1) + E + Giu(1) + E + kEsc);
+    Programma("31car" + E + "2" + E + kEsc + "4yq");
+    ASSERT_EQ(ovi27_main(), 0);
+    GiornaleChiudi();
+
+    Result r = Tool("jobs");
+    EXPECT_EQ(r.status, 0) << r.err;
+    auto l = Lines(r.out);
+    ASSERT_EQ(l.size(), 9u) << r.out;
+    EXPECT_EQ(l[0].substr(0, 4), "time");
+    EXPECT_NE(l[0].find("setting"), std::string::npos);
+    EXPECT_EQ(l[1].rfind("== connection ", 0), 0u);
+    EXPECT_NE(
+        l[1].find("simulated unit, first port, edition en, unit HW " + std::to_string(hw_ver) +
+                  ", customer code 39: 2 writes (2 ok, 0 given "
+                  "up, 0 stopped by a key), 1 load, 1 save, 1 reset, 0 password changes; "
+                  "disconnected "),
+        std::string::npos)
+        << l[1];
+    const char* azioni[] = {"connect", "write", "write", "save", "load", "reset", "disconnect"};
+    for (int i = 0; i < 7; ++i) EXPECT_NE(l[2 + i].find(azioni[i]), std::string::npos) << l[2 + i];
+    for (const char* cella :
+         {"RPM CHANGEOVER VALUE", "Par 219", "60 -> 39", "1900 RPM -> 3000 RPM"})
+        EXPECT_NE(l[3].find(cella), std::string::npos) << l[3];
+    EXPECT_NE(l[4].find("ACCELERATION"), std::string::npos);
+    // Aligned: the action column starts at the same place on every line.
+    const size_t col = l[0].find("action");
+    for (int i = 2; i < 9; ++i) EXPECT_EQ(l[i].find(azioni[i - 2]), col) << l[i];
+
+    // --csv: the header and the lines exactly as the log holds them.
+    Result c = Tool("jobs --csv " + std::string(GIORNALE_FILE));
+    EXPECT_EQ(c.status, 0);
+    EXPECT_EQ(c.out, Read(cartella->Log()));
+}
+
+const std::string kLog =
+    kHeader +
+    "2026-03-01T10:00:00+01:00,en,/dev/ttyUSB0,27,connect,,,,39,,,ok\n"
+    "2026-03-01T10:05:00+01:00,en,/dev/ttyUSB0,27,save,\"a, \"\"b\"\"\nc.ovi\",,,,,,ok\n"
+    "2026-03-02T09:00:00Z,it,/dev/ttyS0,27,write,TPS TYPE,Cfg 3,0,5,0-5 V LINEAR,NO TPS,ok\n"
+    "2026-03-01T23:30:00-01:00,fr,/dev/ttyS0,27,reset,,,,,,,given up\n";
+
+struct Selezione {
+    const char* name;
+    std::string args;
+    std::vector<std::string> azioni;  // the actions printed, in order
+};
+void PrintTo(const Selezione& s, std::ostream* os) { *os << s.name; }
+
+class Select : public ::testing::TestWithParam<Selezione> {};
+
+// Times are compared as instants whatever their offsets; newest last.
+TEST_P(Select, LinesInTimeOrder)
+{
+    Cartella cartella;
+    Write("log.csv", kLog);
+    const Selezione& s = GetParam();
+    Result r = Tool("jobs log.csv --csv " + s.args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto recs = Records(r.out);
+    ASSERT_FALSE(recs.empty());
+    std::vector<std::string> azioni;
+    for (size_t i = 1; i < recs.size(); ++i) azioni.push_back(recs[i][4]);
+    EXPECT_EQ(azioni, s.azioni);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Jobs, Select,
+    ::testing::Values(
+        // 09:00 on the 1st UTC, 09:05, 00:30 on the 2nd UTC (the reset), 09:00 on the 2nd.
+        Selezione{"All", "", {"connect", "save", "reset", "write"}},
+        Selezione{"SinceAnInstant", "--since 2026-03-01T23:00:00Z", {"reset", "write"}},
+        Selezione{
+            "UntilAnInstantWithOffset", "--until 2026-03-01T10:05:00+01:00", {"connect", "save"}},
+        Selezione{
+            "Between", "--since 2026-03-01T09:01Z --until 2026-03-02T01:00Z", {"save", "reset"}}),
+    [](const ::testing::TestParamInfo<Selezione>& i) { return std::string(i.param.name); });
+
+TEST(OviLogDates, ADateAloneIsTheLocalDayWhole)
+{
+    Cartella cartella;
+    Write("log.csv", kLog);
+    const std::string tool = std::string("TZ=UTC '") + OVI27_LOG_TOOL + "'";
+    auto conta = [&](const std::string& args) {
+        FILE* p = popen((tool + " jobs log.csv --csv " + args).c_str(), "r");
+        std::string out;
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        pclose(p);
+        return Records(out).size() - 1;
+    };
+    EXPECT_EQ(conta("--until 2026-03-01"), 2u);
+    EXPECT_EQ(conta("--since 2026-03-02"), 2u);
+    EXPECT_EQ(conta("--since 2026-03-02 --until 2026-03-02"), 2u);
+    EXPECT_EQ(conta("--since 2026-03-03"), 0u);
+}
+
+struct Rifiuto {
+    const char* name;
+    std::string file;  // the text of log.csv; empty for no file
+    std::string args;
+    int status;
+    std::string err;  // a part of what is said on standard error
+};
+void PrintTo(const Rifiuto& s, std::ostream* os) { *os << s.name; }
+
+class Refused : public ::testing::TestWithParam<Rifiuto> {};
+
+TEST_P(Refused, StatusAndMessage)
+{
+    Cartella cartella;
+    const Rifiuto& c = GetParam();
+    if (!c.file.empty()) Write("log.csv", c.file);
+    Result r = Tool(c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Jobs, Refused,
+    ::testing::Values(Rifiuto{"NoFile", "", "jobs log.csv", 1, "log.csv: cannot be opened"},
+                      Rifiuto{"NoLogHere", "", "jobs", 1, "ovi27-jobs.csv: cannot be opened"},
+                      Rifiuto{"NotALog", "a,b\n1,2\n", "jobs log.csv", 2, "not a job log"},
+                      Rifiuto{"ShortRecord", kHeader + "2026-03-01T10:00:00Z,en,p,1,connect\n",
+                              "jobs log.csv", 2, "record 2: 12 fields expected"},
+                      Rifiuto{"QuoteLeftOpen",
+                              kHeader + "2026-03-01T10:00:00Z,en,p,1,save,\"x,,,,,,ok\n",
+                              "jobs log.csv", 2, "record 2: 12 fields expected"},
+                      Rifiuto{"BadTime", kHeader + "yesterday,en,p,1,reset,,,,,,,ok\n",
+                              "jobs log.csv", 2, "bad time"},
+                      Rifiuto{"BadSince", kLog, "jobs log.csv --since 2026-13-01", 2, "not a date"},
+                      Rifiuto{"NoSubcommand", kLog, "", 2, "subcommand"},
+                      Rifiuto{"UnknownOption", kLog, "jobs log.csv --newest", 2, "--newest"}),
+    [](const ::testing::TestParamInfo<Rifiuto>& i) { return std::string(i.param.name); });
+
+TEST(OviLogHelp, HelpAndVersion)
+{
+    Cartella cartella;
+    Result h = Tool("--help");
+    EXPECT_EQ(h.status, 0);
+    EXPECT_NE(h.out.find("jobs"), std::string::npos);
+    Result j = Tool("jobs --help");
+    EXPECT_EQ(j.status, 0);
+    EXPECT_NE(j.out.find("--since"), std::string::npos);
+    Result v = Tool("--version");
+    EXPECT_EQ(v.status, 0);
+    EXPECT_EQ(v.out, "ovi27-log 2.01\n");
+}
+
+// A field holding a line end is shown on one line in the table and passed through whole.
+TEST(OviLogTable, FieldWithALineEndStaysOnOneLine)
+{
+    Cartella cartella;
+    Write("log.csv", kLog);
+    Result r = Tool("jobs log.csv");
+    ASSERT_EQ(r.status, 0);
+    auto l = Lines(r.out);
+    // The header, the summary of the one connection, and four lines.
+    ASSERT_EQ(l.size(), 6u) << r.out;
+    EXPECT_NE(l[3].find("a, \"b\" c.ovi"), std::string::npos) << l[3];
+}
+
+}  // namespace

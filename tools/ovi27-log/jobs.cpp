@@ -1,0 +1,341 @@
+// `ovi27-log jobs`: the job log as an aligned table, oldest first, each connection headed by a
+// one-line summary; or, with --csv, the selected lines as the log holds them.
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/ovi27-log/comandi.h"
+
+namespace {
+
+const std::vector<std::string> kColonne = {"time",   "edition",   "port",      "unit",
+                                           "action", "setting",   "address",   "old",
+                                           "new",    "old_value", "new_value", "outcome"};
+enum {
+    TIME,
+    EDITION,
+    PORT,
+    UNIT,
+    ACTION,
+    SETTING,
+    ADDRESS,
+    OLD,
+    NEW,
+    OLD_VALUE,
+    NEW_VALUE,
+    OUTCOME
+};
+
+struct Riga {
+    std::vector<std::string> campi;
+    std::string testo;  // the record as it stands in the file, its line end included
+    long long quando = 0;
+    size_t ordine = 0;
+    int collegamento = -1;
+};
+
+// One RFC 4180 record from `s` at `pos`: its fields, and its text up to and including its line
+// end. False at the end of the text or for a quote left open.
+bool LeggiRecord(const std::string& s, size_t& pos, std::vector<std::string>& campi,
+                 std::string& testo, bool& aperto)
+{
+    aperto = false;
+    if (pos >= s.size()) return false;
+    size_t inizio = pos;
+    campi.assign(1, "");
+    bool tra_virgolette = false;
+    while (pos < s.size()) {
+        char c = s[pos++];
+        if (tra_virgolette) {
+            if (c == '"') {
+                if (pos < s.size() && s[pos] == '"') {
+                    campi.back() += '"';
+                    ++pos;
+                } else {
+                    tra_virgolette = false;
+                }
+            } else {
+                campi.back() += c;
+            }
+        } else if (c == '"') {
+            tra_virgolette = true;
+        } else if (c == ',') {
+            campi.emplace_back();
+        } else if (c == '\n') {
+            break;
+        } else if (c == '\r' && pos < s.size() && s[pos] == '\n') {
+            ++pos;
+            break;
+        } else {
+            campi.back() += c;
+        }
+    }
+    aperto = tra_virgolette;
+    testo = s.substr(inizio, pos - inizio);
+    if (testo.empty() || testo.back() != '\n') testo += '\n';
+    return true;
+}
+
+// "YYYY-MM-DDTHH:MM:SS+HH:MM" (or Z, or no zone: local time) to seconds since the epoch; a date
+// alone is its midnight, local time. *solo_data says which form it was.
+bool LeggiData(const std::string& t, long long& secondi, bool* solo_data)
+{
+    int a, me, g, h = 0, mi = 0, se = 0;
+    int n = 0;
+    if (std::sscanf(t.c_str(), "%4d-%2d-%2d%n", &a, &me, &g, &n) != 3 || n != 10) return false;
+    std::string resto = t.substr(10);
+    if (solo_data) *solo_data = resto.empty();
+    bool zona = false;
+    long scarto = 0;
+    if (!resto.empty()) {
+        if (resto[0] != 'T' && resto[0] != ' ') return false;
+        int k = 0;
+        if (std::sscanf(resto.c_str() + 1, "%2d:%2d%n", &h, &mi, &k) != 2 || k != 5) return false;
+        size_t p = 6;
+        if (p < resto.size() && resto[p] == ':') {
+            if (std::sscanf(resto.c_str() + p + 1, "%2d%n", &se, &k) != 1 || k != 2) return false;
+            p += 3;
+        }
+        if (p < resto.size()) {
+            if (resto.substr(p) == "Z") {
+                zona = true;
+            } else {
+                int zh, zm;
+                if ((resto[p] != '+' && resto[p] != '-') ||
+                    std::sscanf(resto.c_str() + p + 1, "%2d:%2d%n", &zh, &zm, &k) != 2 || k != 5 ||
+                    p + 6 != resto.size())
+                    return false;
+                zona = true;
+                scarto = (zh * 3600L + zm * 60L) * (resto[p] == '-' ? -1 : 1);
+            }
+        }
+    }
+    if (me < 1 || me > 12 || g < 1 || g > 31 || h > 23 || mi > 59 || se > 60) return false;
+    std::tm tm{};
+    tm.tm_year = a - 1900;
+    tm.tm_mon = me - 1;
+    tm.tm_mday = g;
+    tm.tm_hour = h;
+    tm.tm_min = mi;
+    tm.tm_sec = se;
+    if (zona) {
+        secondi = static_cast<long long>(timegm(&tm)) - scarto;
+    } else {
+        tm.tm_isdst = -1;
+        secondi = static_cast<long long>(std::mktime(&tm));
+    }
+    return true;
+}
+
+// Width of a UTF-8 text in characters.
+size_t Larghezza(const std::string& s)
+{
+    size_t n = 0;
+    for (unsigned char c : s)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+std::string Riempi(const std::string& s, size_t w)
+{
+    size_t l = Larghezza(s);
+    return l >= w ? s : s + std::string(w - l, ' ');
+}
+
+struct Collegamento {
+    std::string ora, edizione, porta, unita, codice, fine;
+    int scritture = 0, ok = 0, rinunce = 0, tasti = 0, carichi = 0, salvataggi = 0, reset = 0,
+        password = 0;
+};
+
+std::string Riassunto(const Collegamento& c)
+{
+    std::ostringstream o;
+    o << "== connection " << c.ora << ": " << (c.porta.empty() ? "?" : c.porta) << ", edition "
+      << c.edizione << ", unit HW " << (c.unita.empty() ? "?" : c.unita) << ", customer code "
+      << (c.codice.empty() ? "?" : c.codice) << ": " << c.scritture << " write"
+      << (c.scritture == 1 ? "" : "s") << " (" << c.ok << " ok, " << c.rinunce << " given up, "
+      << c.tasti << " stopped by a key), " << c.carichi << " load" << (c.carichi == 1 ? "" : "s")
+      << ", " << c.salvataggi << " save" << (c.salvataggi == 1 ? "" : "s") << ", " << c.reset
+      << " reset" << (c.reset == 1 ? "" : "s") << ", " << c.password << " password change"
+      << (c.password == 1 ? "" : "s") << "; "
+      << (c.fine.empty() ? "not disconnected in the log" : "disconnected " + c.fine);
+    return o.str();
+}
+
+}  // namespace
+
+int ComandoJobs(const OpzioniJobs& opzioni)
+{
+    long long da = 0, a = 0;
+    bool solo_data = false;
+    if (opzioni.since && !LeggiData(*opzioni.since, da, nullptr)) {
+        std::cerr << "ovi27-log: --since " << *opzioni.since
+                  << ": not a date (YYYY-MM-DD or YYYY-MM-DDTHH:MM[:SS])\n";
+        return 2;
+    }
+    if (opzioni.until) {
+        if (!LeggiData(*opzioni.until, a, &solo_data)) {
+            std::cerr << "ovi27-log: --until " << *opzioni.until
+                      << ": not a date (YYYY-MM-DD or YYYY-MM-DDTHH:MM[:SS])\n";
+            return 2;
+        }
+        if (solo_data) {
+            // The whole day: up to the next day's midnight, local time.
+            std::time_t t = static_cast<std::time_t>(a);
+            std::tm tm{};
+            localtime_r(&t, &tm);
+            tm.tm_mday += 1;
+            tm.tm_isdst = -1;
+            a = static_cast<long long>(std::mktime(&tm)) - 1;
+        }
+    }
+
+    std::ifstream f(opzioni.file, std::ios::binary);
+    if (!f) {
+        std::cerr << "ovi27-log: " << opzioni.file << ": cannot be opened (no such file?)\n";
+        return 1;
+    }
+    std::ostringstream tutto;
+    tutto << f.rdbuf();
+    if (f.bad()) {
+        std::cerr << "ovi27-log: " << opzioni.file << ": cannot be read\n";
+        return 1;
+    }
+    const std::string s = tutto.str();
+
+    size_t pos = 0;
+    std::vector<std::string> campi;
+    std::string testo, intestazione;
+    bool aperto = false;
+    if (!LeggiRecord(s, pos, campi, intestazione, aperto) || campi != kColonne) {
+        std::cerr << "ovi27-log: " << opzioni.file
+                  << ": not a job log (the first line is not its header)\n";
+        return 2;
+    }
+    std::vector<Riga> righe;
+    for (size_t n = 2; LeggiRecord(s, pos, campi, testo, aperto); ++n) {
+        if (aperto || campi.size() != kColonne.size()) {
+            std::cerr << "ovi27-log: " << opzioni.file << ": record " << n << ": "
+                      << kColonne.size() << " fields expected\n";
+            return 2;
+        }
+        Riga r;
+        if (!LeggiData(campi[TIME], r.quando, nullptr)) {
+            std::cerr << "ovi27-log: " << opzioni.file << ": record " << n << ": bad time '"
+                      << campi[TIME] << "'\n";
+            return 2;
+        }
+        if (opzioni.since && r.quando < da) continue;
+        if (opzioni.until && r.quando > a) continue;
+        r.campi = campi;
+        r.testo = testo;
+        r.ordine = righe.size();
+        righe.push_back(std::move(r));
+    }
+    // Oldest first; two programs appending at once may have crossed by a second.
+    std::stable_sort(righe.begin(), righe.end(),
+                     [](const Riga& x, const Riga& y) { return x.quando < y.quando; });
+
+    if (opzioni.csv) {
+        std::cout << intestazione;
+        for (const Riga& r : righe) std::cout << r.testo;
+        return 0;
+    }
+
+    // Connections: from a connect line to the disconnect of the same edition and port.
+    std::vector<Collegamento> collegamenti;
+    std::map<std::string, int> aperti;
+    for (Riga& r : righe) {
+        const auto& c = r.campi;
+        std::string chiave = c[EDITION] + '\n' + c[PORT];
+        if (c[ACTION] == "connect") {
+            Collegamento k;
+            k.ora = c[TIME];
+            k.edizione = c[EDITION];
+            k.porta = c[PORT];
+            k.unita = c[UNIT];
+            k.codice = c[NEW];
+            aperti[chiave] = static_cast<int>(collegamenti.size());
+            collegamenti.push_back(k);
+        }
+        auto it = aperti.find(chiave);
+        if (it == aperti.end()) continue;
+        r.collegamento = it->second;
+        Collegamento& k = collegamenti[static_cast<size_t>(it->second)];
+        if (c[ACTION] == "write") {
+            ++k.scritture;
+            if (c[OUTCOME] == "ok") ++k.ok;
+            if (c[OUTCOME] == "given up") ++k.rinunce;
+            if (c[OUTCOME] == "stopped by a key") ++k.tasti;
+        } else if (c[ACTION] == "load") {
+            ++k.carichi;
+        } else if (c[ACTION] == "save") {
+            ++k.salvataggi;
+        } else if (c[ACTION] == "reset") {
+            ++k.reset;
+        } else if (c[ACTION] == "password") {
+            ++k.password;
+        } else if (c[ACTION] == "disconnect") {
+            k.fine = c[TIME];
+            aperti.erase(it);
+        }
+    }
+
+    // The table: a write's bytes and values shown as "before -> after" ("?" for a byte not known
+    // before); the other lines' number (a load's parameters, a connection's customer code) alone.
+    const std::vector<std::string> titoli = {"time",    "edition", "port",  "unit",   "action",
+                                             "setting", "address", "bytes", "values", "outcome"};
+    auto celle = [](const std::vector<std::string>& c) {
+        const bool scrittura = c[ACTION] == "write";
+        auto freccia = [scrittura](const std::string& x, const std::string& y) {
+            if (x.empty() && y.empty()) return std::string();
+            if (!scrittura && x.empty()) return y;
+            return (x.empty() ? "?" : x) + " -> " + y;
+        };
+        return std::vector<std::string>{c[TIME],
+                                        c[EDITION],
+                                        c[PORT],
+                                        c[UNIT],
+                                        c[ACTION],
+                                        c[SETTING],
+                                        c[ADDRESS],
+                                        freccia(c[OLD], c[NEW]),
+                                        freccia(c[OLD_VALUE], c[NEW_VALUE]),
+                                        c[OUTCOME]};
+    };
+    std::vector<std::vector<std::string>> tabella;
+    std::vector<size_t> larghezze(titoli.size());
+    for (size_t i = 0; i < titoli.size(); ++i) larghezze[i] = Larghezza(titoli[i]);
+    for (const Riga& r : righe) {
+        auto c = celle(r.campi);
+        for (auto& x : c)
+            std::replace_if(
+                x.begin(), x.end(), [](char ch) { return ch == '\n' || ch == '\r'; }, ' ');
+        for (size_t i = 0; i < c.size(); ++i)
+            larghezze[i] = std::max(larghezze[i], Larghezza(c[i]));
+        tabella.push_back(std::move(c));
+    }
+    auto stampa = [&](const std::vector<std::string>& c) {
+        std::string linea;
+        for (size_t i = 0; i < c.size(); ++i)
+            linea += (i + 1 < c.size() ? Riempi(c[i], larghezze[i] + 2) : c[i]);
+        while (!linea.empty() && linea.back() == ' ') linea.pop_back();
+        std::cout << linea << '\n';
+    };
+    stampa(titoli);
+    for (size_t i = 0; i < righe.size(); ++i) {
+        if (righe[i].campi[ACTION] == "connect" && righe[i].collegamento >= 0)
+            std::cout << Riassunto(collegamenti[static_cast<size_t>(righe[i].collegamento)])
+                      << '\n';
+        stampa(tabella[i]);
+    }
+    return 0;
+}

@@ -1,0 +1,39 @@
+// The job log: one CSV line in ovi27-jobs.csv (the working folder) for every change made to the
+// unit and every connection, appended whole as soon as its outcome is known and synced when the
+// program next waits for a key. A log that cannot be written is said once on standard error; the
+// work goes on without it.
+#pragma once
+
+#include <cstdint>
+
+#include "ovi27/regolazione.h"
+
+#define GIORNALE_FILE "ovi27-jobs.csv"
+// The header line, the columns in their order.
+#define GIORNALE_INTESTAZIONE \
+    "time,edition,port,unit,action,setting,address,old,new,old_value,new_value,outcome\n"
+
+// A byte read from the unit (command 4: configuration, 7: parameter): the log knows what the
+// unit holds, the byte before a later write.
+void GiornaleLetto(uint8_t comando, uint8_t indirizzo, uint8_t valore);
+
+// An edit begins on a setup screen: `r` the regulation setting's row (nullptr on the vehicle
+// setup), `nome` the setting's name in this edition, `copia` the screen's copy, read as it stands
+// now (the values before) and at each write (the values after).
+void GiornaleModifica(const Regolazione* r, const char* nome, const uint8_t* copia);
+
+// A write of the edit (command 5: Cfg, 8: Par) and the link's result: 0 done, else given up or
+// stopped by a key (as `pressed` says).
+void GiornaleScrittura(uint8_t comando, uint8_t indirizzo, uint8_t valore, uint8_t esito);
+
+// Results of the file transfers: 0 done, 1 an exchange failed (given up or stopped by a key), 2
+// the file could not be read or written.
+void GiornaleCaricamento(const char* file, int16_t acquisiti, uint8_t esito);
+void GiornaleSalvataggio(const char* file, uint8_t esito);
+void GiornaleReset(uint8_t esito);     // the reset to the standard parameters; the link's result
+void GiornalePassword(uint8_t esito);  // a password change: 0 stored, 1 not stored
+void GiornaleCollegamento(void);       // the unit is connected (the session says which)
+void GiornaleScollegamento(void);      // the unit is disconnected; the log reaches the disk
+
+// Closes the log and forgets what it knew (tests, between runs of the program).
+void GiornaleChiudi(void);
