@@ -54,7 +54,7 @@ find_program(OVI27_GZIP gzip)
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/packaging/changelog.gz
                    COMMAND sh -c "\"$0\" -9n -c \"$1\" > \"$1.gz\"" ${OVI27_GZIP}
                            ${CMAKE_BINARY_DIR}/packaging/changelog
-                   DEPENDS ${CMAKE_SOURCE_DIR}/packaging/changelog.in VERBATIM)
+                   DEPENDS ${CMAKE_BINARY_DIR}/packaging/changelog VERBATIM)
 add_custom_target(package_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/copyright ${CMAKE_BINARY_DIR}/packaging/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/ovi27)
