@@ -26,7 +26,8 @@ std::string HelpText(const std::string& p)
            "for the unit on " +
            first + ", then on " + second +
            ", and works in the current folder\n"
-           "(parameter files *.ovi, the password file bm.chr, screenshots).\n"
+           "(parameter files *.ovi, the password file bm.chr, screenshots, the job log\n"
+           "ovi27-jobs.csv and the live-data recordings in recordings/).\n"
            "\n"
            "  --port DEVICE   search DEVICE instead (given twice: the first, then the second);\n"
            "                  OVI27_PORT=DEVICE in the environment does the same for one device\n"
