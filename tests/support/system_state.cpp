@@ -7,11 +7,7 @@
 
 void ResetJobLog() { GiornaleChiudi(); }
 
-void ResetRecorder()
-{
-    RegistrazioneChiudi();
-    records_folder_set("recordings");
-}
+void ResetRecorder() { RegistrazioneChiudi(); }
 
 void ResetSession()
 {

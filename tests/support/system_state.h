@@ -97,8 +97,8 @@ inline void ResetProgramming() { ProgrammazioneDimentica(); }
 // setting's row, whose name the regulation tests' fixture has too):
 // workshop/giornale.cpp: the job log closed, and what it knew of the unit and the edit forgotten.
 void ResetJobLog();
-// workshop/registrazione.cpp and the recordings' folder of platform/files.h: no visit recorded,
-// the recordings going to the working folder's recordings/ as at start-up.
+// workshop/registrazione.cpp: no visit recorded, no file of the last one (the recordings' folder
+// is the headless backend's: none, until a test names one).
 void ResetRecorder();
 // workshop/sessione.cpp: no edition named, no unit connected.
 void ResetSession();
