@@ -15,6 +15,13 @@ static int8_t scritture_nel_giornale = 1;
 
 void ScrittureNelGiornale(int8_t si) { scritture_nel_giornale = si; }
 
+void ProgrammazioneDimentica(void)
+{
+    in_programmazione = 0;
+    esito_programmazione = ESITO_FATTO;
+    scritture_nel_giornale = 1;
+}
+
 // What became of the link's last exchange, whose result was `r`. A key that stopped it is taken
 // whole here, so that it does nothing else; a closed window is left for the next key read, which
 // ends the program.

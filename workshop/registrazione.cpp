@@ -244,4 +244,10 @@ void RegistrazioneFine(void)
     attiva = 0;
 }
 
+void RegistrazioneChiudi(void)
+{
+    RegistrazioneFine();
+    nome_csv[0] = '\0';
+}
+
 const char* RegistrazioneFile(void) { return nome_csv; }

@@ -25,3 +25,6 @@ void RegistrazioneFine(void);  // the visit ends: what is left is written, the f
 
 // The recording file of the current or last visit ("" when none was made).
 const char* RegistrazioneFile(void);
+
+// Ends the visit, if one is recorded, and forgets its file (tests, between runs of the program).
+void RegistrazioneChiudi(void);

@@ -70,6 +70,9 @@ uint8_t Memorizza(void);  // the store command (0D 0D)
 // So a whole edit shows at most one time-out screen and never leaves the unit in programming mode
 // by giving up early. Outside a bracket Programmazione(0) is a plain exchange.
 uint8_t Programmazione(int8_t si_attiva);
+// Forgets an open bracket, sending nothing, and puts the writes back in the job log (tests,
+// between runs of the program).
+void ProgrammazioneDimentica(void);
 
 void ContornaTesto(const char* s, int16_t color, int16_t x_justify, int16_t y_justify, int16_t x,
                    int16_t y);

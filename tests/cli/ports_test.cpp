@@ -18,6 +18,7 @@
 #include "platform/tty/ports.h"
 #include "tests/cli/capture.h"
 #include "tests/support/names.h"
+#include "tests/support/tool_run.h"
 #include "tools/cli/edition.h"
 
 namespace fs = std::filesystem;
@@ -51,22 +52,6 @@ struct Pty {
         return n > 0 ? std::string(buf, (size_t)n) : "";
     }
 };
-
-std::string read_all(const std::string& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-std::vector<std::string> lines(const std::string& s)
-{
-    std::vector<std::string> v;
-    std::istringstream in(s);
-    for (std::string l; std::getline(in, l);) v.push_back(l);
-    return v;
-}
 
 // A scratch folder of the things a path can be, made afresh for each test; the working folder
 // put back afterwards.
@@ -150,7 +135,7 @@ TEST_P(PathKinds, SaysWhatIsThereAndWritesNothing)
     EXPECT_EQ(check.kind, c.kind);
     EXPECT_EQ(check.reason, c.reason);
     EXPECT_EQ(tty::open_check(path), c.found);
-    EXPECT_EQ(read_all(at("file.txt")), kFileText);
+    EXPECT_EQ(FileText(at("file.txt")), kFileText);
     EXPECT_EQ(pty_.received(), "");
 }
 
@@ -276,13 +261,13 @@ TEST_P(ChosenPorts, SearchedOrRefusedWithTheReason)
         // Refused: the built-in pair stays, and the reason is said.
         EXPECT_STREQ(tty::searched_device(0), tty::built_in_device(0));
         // One line per bad device, beginning as the table says.
-        const std::vector<std::string> said = lines(err_);
+        const std::vector<std::string> said = Lines(err_);
         ASSERT_EQ(said.size(), c.err.size()) << err_;
         for (size_t i = 0; i < c.err.size(); ++i)
             EXPECT_EQ(said[i].rfind(fill(c.err[i]), 0), 0u) << said[i];
     }
     EXPECT_EQ(out_, "");
-    EXPECT_EQ(read_all(at("file.txt")), kFileText);
+    EXPECT_EQ(FileText(at("file.txt")), kFileText);
     EXPECT_EQ(pty_.received(), "");
 }
 
@@ -357,7 +342,7 @@ TEST_P(BadDir, RefusedWithOneLineAndNothingMade)
     expected.replace(expected.find("{root}"), 6, root_);
     EXPECT_EQ(err_, expected + "\n");
     EXPECT_EQ(fs::current_path(), start_);
-    EXPECT_EQ(read_all(at("file.txt")), kFileText);
+    EXPECT_EQ(FileText(at("file.txt")), kFileText);
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, BadDir, ::testing::ValuesIn(kDirs),
@@ -392,7 +377,7 @@ TEST_F(FakeDev, ListsStableNamesThenDevicesInNumberOrder)
     Capture out;
     tty::print_serial_devices(out.file, list, hidden);
     const std::string line = " a character device that is not a serial line";
-    EXPECT_EQ(lines(out.text()), (std::vector<std::string>{
+    EXPECT_EQ(Lines(out.text()), (std::vector<std::string>{
                                      dev_ + "/serial/by-id/usb-FTDI_FT232R_A1B2C3-if00-port0 -> " +
                                          pty_.slave + ": free",
                                      dev_ + "/ttyACM0: a regular file, not a serial device",
@@ -401,7 +386,7 @@ TEST_F(FakeDev, ListsStableNamesThenDevicesInNumberOrder)
                                      dev_ + "/ttyUSB0: free",
                                  }));
     EXPECT_EQ(hidden, 0);
-    EXPECT_EQ(read_all(dev_ + "/ttyACM0"), kFileText);
+    EXPECT_EQ(FileText(dev_ + "/ttyACM0"), kFileText);
     EXPECT_EQ(pty_.received(), "");
 }
 
@@ -418,7 +403,7 @@ TEST_F(FakeDev, OtherDevicesLeaveOutThoseSearched)
     tty::choose_devices(pty_.slave, "");
     Capture err;
     tty::print_other_devices(err.file, "ovi27", "ovi27-fr", dev_);
-    EXPECT_EQ(lines(err.text()),
+    EXPECT_EQ(Lines(err.text()),
               (std::vector<std::string>{
                   "ovi27: other serial devices on this machine:",
                   "ovi27:   " + dev_ + "/ttyACM0: a regular file, not a serial device",

@@ -48,6 +48,13 @@ wait_for_frame() {  # a frame in the simulator's log ("> 05 07 00 0C"), at most 
     done
     fail "no '$1' in the frame log within 20 s"
 }
+wait_for() {  # a shell condition, at most 20 s
+    for _ in $(seq 200); do
+        eval "$1" && return 0
+        sleep 0.1
+    done
+    fail "not true within 20 s: $1"
+}
 count_frames() {  # how many times a frame is in the log
     grep -c -- " $1\$" "$frames" 2>/dev/null
 }

@@ -12,13 +12,6 @@ set -u
 file=$out/car_1.ovi
 rm -f "$out"/*.ovi "$out"/.ovi27-*
 
-wait_for() {  # a shell condition, at most 20 s
-    for _ in $(seq 200); do
-        eval "$1" && return 0
-        sleep 0.1
-    done
-    fail "not true within 20 s: $1"
-}
 file_hex() {  # the bytes of a file as "A2 0B ..."
     od -An -v -tx1 "$1" | tr -s ' \n' ' ' | tr a-f A-F | sed 's/^ //; s/ $//'
 }

@@ -11,13 +11,6 @@ set -u
 logtool=$5
 base=$out
 
-wait_for() {  # a shell condition, at most 20 s
-    for _ in $(seq 200); do
-        eval "$1" && return 0
-        sleep 0.1
-    done
-    fail "not true within 20 s: $1"
-}
 wait_for_sent() {  # a frame of the tool beginning with these bytes ("05 0E"), at most 20 s
     wait_for "grep -q -- ' > $1 ' '$frames'"
 }

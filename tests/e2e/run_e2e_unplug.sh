@@ -27,13 +27,6 @@ close_window=$6
 clk_tck=$(getconf CLK_TCK)
 file=$out/unplug_1.ovi
 
-wait_for() {  # a shell condition, at most 20 s
-    for _ in $(seq 200); do
-        eval "$1" && return 0
-        sleep 0.1
-    done
-    fail "not true within 20 s: $1"
-}
 cpu_ticks() {  # user + system time of the program so far, in clock ticks
     sed 's/^.*) //' "/proc/$app_pid/stat" | awk '{ print $12 + $13 }'
 }

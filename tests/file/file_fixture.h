@@ -97,8 +97,6 @@ protected:
         scratch_.emplace("file");
         ASSERT_TRUE(scratch_->entered()) << scratch_->path();
         dir_ = scratch_->path();
-        memset(nome, 0, sizeof nome);
-        memset(file_name, 0, sizeof file_name);
         unit->clear_log();
         headless::clear_logs();
     }

@@ -1,17 +1,20 @@
-// Shared by the job-log tests: a scratch working folder of its own per test, the log closed
-// between tests, and a reader of the log's CSV records.
+// Shared by the job-log tests: a scratch working folder of its own per test, the program run with
+// its log there, and a reader of the log's CSV records.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/regolazione/regolazione_fixture.h"
+#include "tests/support/scratch.h"
+#include "tests/support/tool_run.h"
+#include "tests/support/unit_on_port.h"
 #include "workshop/giornale.h"
 #include "workshop/sessione.h"
 
@@ -51,40 +54,31 @@ inline std::vector<std::vector<std::string>> Records(const std::string& s, bool*
     return out;
 }
 
-inline std::string Read(const fs::path& p)
-{
-    std::ifstream f(p, std::ios::binary);
-    std::ostringstream o;
-    o << f.rdbuf();
-    return o.str();
-}
-
 // A working folder of the test's own, made current for the test and removed after it.
-class Cartella {
+class Cartella : public ScratchDirectory {
 public:
-    Cartella()
-    {
-        std::string n = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        for (char& c : n)
-            if (c == '/') c = '_';
-        vecchia_ = fs::current_path();
-        dir_ =
-            fs::path(OVI27_TEST_OUTPUT_DIR) / ("giornale-" + std::to_string(::getpid()) + "-" + n);
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        fs::current_path(dir_);
-    }
-    ~Cartella()
-    {
-        fs::current_path(vecchia_);
-        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(dir_);
-    }
-    fs::path Log() const { return dir_ / GIORNALE_FILE; }
-    const fs::path& Dir() const { return dir_; }
+    Cartella() : ScratchDirectory("giornale") {}
+    fs::path Log() const { return path() / GIORNALE_FILE; }
+    const fs::path& Dir() const { return path(); }
+};
 
-private:
-    fs::path vecchia_, dir_;
+// The whole program run on the simulated unit, in a working folder of its own where it keeps its
+// job log; the log is closed after the test, so that what it wrote can be read whole.
+class ProgrammaConGiornale : public UnitOnPort {
+protected:
+    void SetUp() override
+    {
+        UnitOnPort::SetUp();
+        cartella = std::make_unique<Cartella>();
+        regolazione_test::ultimo_tasto_ms = 0;
+    }
+    void TearDown() override
+    {
+        GiornaleChiudi();
+        cartella.reset();
+        UnitOnPort::TearDown();
+    }
+    std::unique_ptr<Cartella> cartella;
 };
 
 }  // namespace giornale_test

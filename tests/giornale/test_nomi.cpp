@@ -32,7 +32,6 @@ class Italiano : public regolazione_test::Regolazione {};
 TEST_F(Italiano, AnEditIsLoggedInEnglishWords)
 {
     Cartella cartella;
-    GiornaleChiudi();
     SessioneEdizione("it");
     SessioneUnita("test port", 27, 39);
     unit->set_par(184, 12);
@@ -43,7 +42,7 @@ TEST_F(Italiano, AnEditIsLoggedInEnglishWords)
     Programma(Giu(10) + kEnter + Giu(1) + kEnter + kEsc);
     ConfiguraVettura();
     GiornaleChiudi();
-    auto recs = Records(Read(cartella.Log()));
+    auto recs = Records(FileText(cartella.Log()));
     ASSERT_EQ(recs.size(), 3u);
     EXPECT_EQ(recs[1][1], "it");
     EXPECT_EQ(recs[1][5], "OPENING STEPS AT TPS JUST-OUT-OF-IDLE CONDITION");

@@ -18,23 +18,7 @@ namespace {
 using namespace regolazione_test;
 using namespace giornale_test;
 
-class Programma_ : public UnitOnPort {
-protected:
-    void SetUp() override
-    {
-        UnitOnPort::SetUp();
-        cartella = std::make_unique<Cartella>();
-        GiornaleChiudi();
-        ultimo_tasto_ms = 0;
-    }
-    void TearDown() override
-    {
-        GiornaleChiudi();
-        cartella.reset();
-        UnitOnPort::TearDown();
-    }
-    std::unique_ptr<Cartella> cartella;
-};
+class Programma_ : public ProgrammaConGiornale {};
 
 // Action, setting, address, old, new, old value, new value and outcome of each line.
 std::vector<std::string> Azioni(const std::vector<std::vector<std::string>>& recs)
@@ -63,7 +47,7 @@ TEST_F(Programma_, OneLineForEachChangeAndConnection)
     GiornaleChiudi();
 
     bool whole = false;
-    auto recs = Records(Read(cartella->Log()), &whole);
+    auto recs = Records(FileText(cartella->Log()), &whole);
     EXPECT_TRUE(whole);
     ASSERT_GE(recs.size(), 2u);
     for (size_t i = 1; i < recs.size(); ++i) {
@@ -86,7 +70,7 @@ TEST_F(Programma_, OneLineForEachChangeAndConnection)
                   "disconnect|||||||ok",
               }));
     // Never the password itself.
-    EXPECT_EQ(Read(cartella->Log()).find("newpw"), std::string::npos);
+    EXPECT_EQ(FileText(cartella->Log()).find("newpw"), std::string::npos);
 }
 
 TEST_F(Programma_, LoadGivenUpCountsWhatWasAcknowledged)
@@ -99,7 +83,7 @@ TEST_F(Programma_, LoadGivenUpCountsWhatWasAcknowledged)
     Programma(E + "x" + kEsc + "q");
     EXPECT_EQ(ovi27_main(), 0);
     GiornaleChiudi();
-    auto az = Azioni(Records(Read(cartella->Log())));
+    auto az = Azioni(Records(FileText(cartella->Log())));
     ASSERT_EQ(az.size(), 4u);
     EXPECT_EQ(az[2], "load|car.ovi|||10|||given up");
 }
@@ -117,7 +101,7 @@ TEST_F(Programma_, SyncedAtTheNextKeyReadNotBetweenExchanges)
     headless::key('x');
     EXPECT_EQ(getch(), 'x');
     EXPECT_EQ(file_append_sync_waiting(), 0);
-    EXPECT_EQ(Records(Read(cartella->Log())).size(), 3u);
+    EXPECT_EQ(Records(FileText(cartella->Log())).size(), 3u);
 }
 
 // The unit sees the same frames at the same (virtual) times whether the log can be written or not.
@@ -152,7 +136,7 @@ TEST_F(Programma_, SameFramesAndTimesWithoutAWritableLog)
         return visti;
     };
     const auto con = corsa(true);
-    EXPECT_GT(Records(Read(cartella->Log())).size(), 8u);
+    EXPECT_GT(Records(FileText(cartella->Log())).size(), 8u);
     const auto senza = corsa(false);
     EXPECT_TRUE(fs::is_directory(cartella->Log()));
     EXPECT_GT(con.size(), 300u);
@@ -203,7 +187,7 @@ TEST_F(Programma_, KilledAtAnyMomentLeavesOnlyWholeLines)
         ASSERT_TRUE(WIFSIGNALED(stato));
 
         bool whole = false;
-        auto recs = Records(Read(cartella->Log()), &whole);
+        auto recs = Records(FileText(cartella->Log()), &whole);
         EXPECT_TRUE(whole) << "try " << prova;
         ASSERT_GE(recs.size(), 1u);
         EXPECT_EQ(recs[0][0], "time");
@@ -250,7 +234,7 @@ TEST_F(Programma_, ProgramKilledMidRunLeavesOnlyWholeLines)
         }
 
         bool whole = false;
-        auto recs = Records(Read(cartella->Log()), &whole);
+        auto recs = Records(FileText(cartella->Log()), &whole);
         EXPECT_TRUE(whole) << "try " << prova;
         ASSERT_GE(recs.size(), 2u) << "try " << prova;
         EXPECT_EQ(recs[1][4], "connect");
@@ -281,7 +265,7 @@ TEST_F(Programma_, TwoProgramsAtOnceDoNotInterleave)
         EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0);
     }
     bool whole = false;
-    auto recs = Records(Read(cartella->Log()), &whole);
+    auto recs = Records(FileText(cartella->Log()), &whole);
     EXPECT_TRUE(whole);
     ASSERT_EQ(recs.size(), 1u + 2 * kRighe);
     EXPECT_EQ(recs[0][0], "time");

@@ -35,7 +35,6 @@ protected:
     {
         regolazione_test::Regolazione::SetUp();
         cartella = std::make_unique<Cartella>();
-        GiornaleChiudi();
         SessioneEdizione("en");
         SessioneUnita("test port", 27, 39);
     }
@@ -76,7 +75,7 @@ TEST_P(Scritture, LineOfEachWrite)
     GiornaleChiudi();
 
     bool whole = false;
-    auto recs = Records(Read(cartella->Log()), &whole);
+    auto recs = Records(FileText(cartella->Log()), &whole);
     EXPECT_TRUE(whole);
     ASSERT_FALSE(recs.empty());
     EXPECT_EQ(recs[0].size(), 12u);

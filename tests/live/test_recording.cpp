@@ -11,6 +11,7 @@
 #include "live_fixture.h"
 #include "platform/files.h"
 #include "sim/recording.h"
+#include "tests/support/tool_run.h"
 #include "workshop/registrazione.h"
 #include "workshop/sessione.h"
 
@@ -22,14 +23,6 @@ using sim::LiveBytes;
 namespace fs = std::filesystem;
 
 constexpr LiveBytes kSteady = {60, 100, 41, 64, 7, 90, 80};
-
-std::string Slurp(const std::string& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 // The live-data replies the unit sent that carried a good frame, in order.
 std::vector<LiveBytes> GoodFrames(const sim::Unit& unit)
@@ -89,7 +82,7 @@ TEST_F(RecordingTest, RowsAreTheFramesReceivedWithTheValuesDrawn)
 
     const std::string csv = RegistrazioneFile();
     ASSERT_NE(csv, "");
-    const std::string text = Slurp(csv);
+    const std::string text = FileText(csv);
     EXPECT_EQ(text.substr(0, text.find('\n')), REGISTRAZIONE_COLONNE);
     sim::Recording r = Read(csv);
     const std::vector<LiveBytes> frames = GoodFrames(*unit);
@@ -107,7 +100,7 @@ TEST_F(RecordingTest, RowsAreTheFramesReceivedWithTheValuesDrawn)
     EXPECT_EQ(ValueAt(510, 135), "4.2 V");
     // The constants beside it.
     sim::RecordingConstants c;
-    EXPECT_EQ(sim::parse_constants(Slurp(sim::constants_path(csv)), c), "");
+    EXPECT_EQ(sim::parse_constants(FileText(sim::constants_path(csv)), c), "");
     EXPECT_EQ(c.port, "a port, \"quoted\"");
     EXPECT_EQ(c.hardware_version, 3);
     EXPECT_EQ(c.customer_code, 39);
@@ -154,14 +147,14 @@ TEST_F(RecordingTest, ASecondVisitInTheSameSecondGetsANameOfItsOwn)
     unit->freeze_live(kSteady);
     EXPECT_EQ(RunUntilKey(100), 'x');
     const std::string first = RegistrazioneFile();
-    const std::string first_text = Slurp(first);
+    const std::string first_text = FileText(first);
     for (int visit = 2; visit <= 3; ++visit) {
         // Back to the first visit's second on the calendar.
         headless::set_calendar_origin(946684800 -
                                       static_cast<int32_t>(headless::now_us() / 1000000));
         EXPECT_EQ(RunUntilKey(headless::now_us() / 1000 + 100), 'x');
     }
-    EXPECT_EQ(Slurp(first), first_text);
+    EXPECT_EQ(FileText(first), first_text);
     EXPECT_EQ(Files(), (std::vector<std::string>{"20000101-000000-2.csv", "20000101-000000-2.json",
                                                  "20000101-000000-3.csv", "20000101-000000-3.json",
                                                  "20000101-000000.csv", "20000101-000000.json"}));
@@ -218,7 +211,7 @@ TEST_F(RecordingTest, RowsReachTheDiskWithinASecond)
         delay(30);
         // Every row older than a second (and the next request) is in the file, in whole lines.
         sim::Recording r;
-        ASSERT_EQ(sim::parse_recording(Slurp(csv), r), "");
+        ASSERT_EQ(sim::parse_recording(FileText(csv), r), "");
         EXPECT_FALSE(r.cut_short);
         size_t older = 0;
         while (older < times.size() && clock_ms() - times[older] > 1000 + 30) older++;
@@ -227,7 +220,7 @@ TEST_F(RecordingTest, RowsReachTheDiskWithinASecond)
     }
     RegistrazioneFine();
     sim::Recording r;
-    ASSERT_EQ(sim::parse_recording(Slurp(csv), r), "");
+    ASSERT_EQ(sim::parse_recording(FileText(csv), r), "");
     EXPECT_EQ(r.rows.size(), 200u);
 }
 
@@ -263,7 +256,7 @@ TEST_F(RecordingTest, TheConstantsNameTheEditionPortAndUnit)
     const std::vector<std::string> files = Files();
     ASSERT_EQ(files.size(), 2u);
     sim::RecordingConstants c;
-    EXPECT_EQ(sim::parse_constants(Slurp(folder + "/" + files[1]), c), "");
+    EXPECT_EQ(sim::parse_constants(FileText(folder + "/" + files[1]), c), "");
     EXPECT_EQ(c.edition, "en");
     EXPECT_EQ(c.port, "simulated unit, first port");
     EXPECT_EQ(c.hardware_version, 3);

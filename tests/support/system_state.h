@@ -1,7 +1,8 @@
 // The system's globals put back as a fresh run finds them, one reset per module, so that each test
 // starts as a new process would. A global added to a module is reset in its module's function
 // here (the serial driver's statics have their own reset, in the driver). Inline, so that a test
-// binary built from a few modules only uses the resets of those it has.
+// binary built from a few modules only uses the resets of those it has; the workshop's, in
+// system_state.cpp, come with ResetSystem.
 #pragma once
 
 #include <cstring>
@@ -25,6 +26,7 @@ inline void ResetLink()
     num_timeout = 0;
     pressed = 0;
     hw_ver = 0;
+    codice_unita = 0;
     TrattieniTasti(0);
     TimeOutSuTesto(0);
     TimeOutMuto(0);
@@ -87,6 +89,20 @@ inline void ResetPasswordState()
     text_file_fault(TEXT_FAULT_NONE, 0);
 }
 
+// comuni/programmazione.cpp: no programming-mode bracket open, the writes going to the job log
+// (the file transfers turn that off for their own).
+inline void ResetProgramming() { ProgrammazioneDimentica(); }
+
+// The workshop's records, in system_state.cpp (their headers bring the type of a regulation
+// setting's row, whose name the regulation tests' fixture has too):
+// workshop/giornale.cpp: the job log closed, and what it knew of the unit and the edit forgotten.
+void ResetJobLog();
+// workshop/registrazione.cpp: no visit recorded, no file of the last one (the recordings' folder
+// is the headless backend's: none, until a test names one).
+void ResetRecorder();
+// workshop/sessione.cpp: no edition named, no unit connected.
+void ResetSession();
+
 // Every module's reset, and the far heap's injected failure cleared.
 inline void ResetSystem()
 {
@@ -99,5 +115,9 @@ inline void ResetSystem()
     ResetSettings();
     ResetLiveData();
     ResetPasswordState();
+    ResetProgramming();
+    ResetJobLog();
+    ResetRecorder();
+    ResetSession();
     farheap_fail_after(-1);
 }

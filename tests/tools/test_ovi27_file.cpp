@@ -13,24 +13,11 @@
 
 #include "tests/file/file_fixture.h"
 #include "tests/support/names.h"
+#include "tests/support/tool_run.h"
 
 using namespace file_test;
 
 namespace {
-
-struct Result {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-std::vector<std::string> Lines(const std::string& s)
-{
-    std::vector<std::string> v;
-    std::istringstream in(s);
-    for (std::string l; std::getline(in, l);) v.push_back(l);
-    return v;
-}
 
 // The line of `out` for parameter `address`, "" when there is none.
 std::string LineOf(const std::string& out, uint8_t address)
@@ -47,20 +34,7 @@ using Settings = std::vector<std::pair<uint8_t, uint8_t>>;  // parameter address
 class OviFile : public FileTest {
 protected:
     // ovi27-file with these arguments, run in the scratch directory.
-    static Result Tool(const std::string& args)
-    {
-        const std::string cmd = std::string("'") + OVI27_FILE_TOOL + "' " + args + " 2>err.txt";
-        Result r{-1, "", ""};
-        FILE* p = popen(cmd.c_str(), "r");
-        if (p == nullptr) return r;
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-        const int w = pclose(p);
-        r.status = WIFEXITED(w) ? WEXITSTATUS(w) : -1;
-        r.err = scenario::read_file("err.txt");
-        return r;
-    }
+    static ToolRun Tool(const std::string& args) { return RunTool(OVI27_FILE_TOOL, args); }
     // The unit's parameters set, then saved to `name` by the file management's save.
     void Save(const std::string& name, const Settings& settings)
     {
@@ -89,7 +63,7 @@ TEST_P(Show, ShowsTheByteAsItsScreenDoes)
 {
     const ShowCase& c = GetParam();
     Save("car.ovi", c.settings);
-    const Result r = Tool(std::string("show car.ovi ") + c.options);
+    const ToolRun r = Tool(std::string("show car.ovi ") + c.options);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(LineOf(r.out, c.address), c.line);
 }
@@ -184,7 +158,7 @@ TEST_F(OviFile, ShowListsEverySavedByteInAddressOrder)
 {
     Save("car.ovi", {});
     const Bytes saved = ReadBytes("car.ovi");
-    const Result r = Tool("show car.ovi");
+    const ToolRun r = Tool("show car.ovi");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> lines = Lines(r.out);
     ASSERT_EQ(lines.size(), static_cast<size_t>(kBlock) + 1);
@@ -204,7 +178,7 @@ TEST_F(OviFile, DiffPrintsExactlyTheTwoSettingsChangedSideBySide)
 {
     Save("a.ovi", {{195, 36}, {221, 20}, {213, 29}});
     Save("b.ovi", {{195, 51}, {221, 158}});
-    const Result r = Tool("diff a.ovi b.ovi --ignition 3");
+    const ToolRun r = Tool("diff a.ovi b.ovi --ignition 3");
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(
         Lines(r.out),
@@ -221,7 +195,7 @@ TEST_F(OviFile, DiffOfARawByteAndOfEqualFiles)
     Save("a.ovi", {{194, 40}});
     Save("same.ovi", {});
     Save("b.ovi", {{194, 41}});
-    Result r = Tool("diff a.ovi same.ovi");
+    ToolRun r = Tool("diff a.ovi same.ovi");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Lines(r.out), std::vector<std::string>{"# a.ovi | same.ovi"});
     r = Tool("diff a.ovi b.ovi");
@@ -251,7 +225,7 @@ TEST_P(Refused, WithStatus2AndAClearMessage)
     WriteBytes("short.ovi", Bytes(b.begin(), b.end() - 1));
     b.push_back(0);
     WriteBytes("long.ovi", b);
-    const Result r = Tool(c.args);
+    const ToolRun r = Tool(c.args);
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
@@ -325,7 +299,7 @@ TEST_F(OviFile, AFileItMayNotReadIsRefusedWithTheReason)
 
 TEST_F(OviFile, HelpSaysHowToUseIt)
 {
-    const Result r = Tool("--help");
+    const ToolRun r = Tool("--help");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out.rfind("Usage: ovi27-file show FILE.ovi [--ignition N] [--tps N]\n", 0), 0u);
     EXPECT_NE(r.out.find("Exit status"), std::string::npos);

@@ -1,14 +1,17 @@
 // ovi27-log on recordings written here row by row: what list and summary say of them, the plot's
 // picture, and the input it refuses (a clear line and status 2, never a crash).
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/scratch.h"
+#include "tests/support/tool_run.h"
 
 namespace {
 
@@ -18,45 +21,19 @@ const char kHeader[] =
     "time_ms,b0,b1,b2,b3,b4,b5,b6,rpm,changeover_rpm,lambda_v,tps_v,actuator,default,lambda_band,"
     "tps_condition,retries\n";
 
-struct Result {
-    int status;
-    std::string out;
-    std::string err;
-};
-
 class OviLog : public ::testing::Test {
 protected:
+    std::optional<ScratchDirectory> scratch;
     fs::path dir;
     void SetUp() override
     {
-        dir = fs::path(OVI27_TEST_OUTPUT_DIR) / "ovi27_log" /
-              ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(dir);
+        scratch.emplace("ovi27_log");
+        ASSERT_TRUE(scratch->entered()) << scratch->path();
+        dir = scratch->path();
         fs::create_directories(dir / "recordings");
     }
     // ovi27-log with these arguments, run in the scratch folder.
-    Result Tool(const std::string& args)
-    {
-        const std::string cmd =
-            "cd '" + dir.string() + "' && '" + OVI27_LOG_TOOL + "' " + args + " 2>err.txt";
-        Result r{-1, "", ""};
-        FILE* p = popen(cmd.c_str(), "r");
-        if (p == nullptr) return r;
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-        const int w = pclose(p);
-        r.status = WIFEXITED(w) ? WEXITSTATUS(w) : -1;
-        std::ifstream e(dir / "err.txt");
-        std::ostringstream s;
-        s << e.rdbuf();
-        r.err = s.str();
-        return r;
-    }
-    void Write(const std::string& name, const std::string& text)
-    {
-        std::ofstream(dir / name, std::ios::binary) << text;
-    }
+    ToolRun Tool(const std::string& args) { return RunTool(OVI27_LOG_TOOL, args, dir); }
 };
 
 std::string Row(unsigned t, double rpm, double lambda, double tps, int band, int cond,
@@ -88,9 +65,9 @@ const char kConstants[] =
 
 TEST_F(OviLog, SummaryGivesTheFiguresOfARecording)
 {
-    Write("recordings/20260504-101500.csv", Minute());
-    Write("recordings/20260504-101500.json", kConstants);
-    const Result r = Tool("summary last");
+    WriteFileText("recordings/20260504-101500.csv", Minute());
+    WriteFileText("recordings/20260504-101500.json", kConstants);
+    const ToolRun r = Tool("summary last");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_NE(r.out.find("start           2026-05-04 10:15:00"), std::string::npos) << r.out;
@@ -117,11 +94,12 @@ TEST_F(OviLog, ListShowsTheRecordingsNewestLast)
 {
     const std::string one =
         std::string(kHeader) + Row(0, 900, 0.1, 0.5, 0, 0, 0) + Row(2000, 900, 0.1, 0.5, 0, 0, 3);
-    Write("recordings/20260504-101500-2.csv", one);
-    Write("recordings/20260504-101500.csv", std::string(kHeader) + Row(0, 900, 0.1, 0.5, 0, 0, 0));
-    Write("recordings/20260503-090000.csv", one + Row(4000, 900, 0.1, 0.5, 0, 0, 1));
-    Write("recordings/notes.txt", "not a recording");
-    const Result r = Tool("list");
+    WriteFileText("recordings/20260504-101500-2.csv", one);
+    WriteFileText("recordings/20260504-101500.csv",
+                  std::string(kHeader) + Row(0, 900, 0.1, 0.5, 0, 0, 0));
+    WriteFileText("recordings/20260503-090000.csv", one + Row(4000, 900, 0.1, 0.5, 0, 0, 1));
+    WriteFileText("recordings/notes.txt", "not a recording");
+    const ToolRun r = Tool("list");
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<std::string> lines;
     std::istringstream in(r.out);
@@ -140,9 +118,9 @@ TEST_F(OviLog, ListShowsTheRecordingsNewestLast)
 
 TEST_F(OviLog, PlotDrawsAPictureOfTheTimeAsked)
 {
-    Write("recordings/20260504-101500.csv", Minute());
-    Write("recordings/20260504-101500.json", kConstants);
-    Result r = Tool("plot last");
+    WriteFileText("recordings/20260504-101500.csv", Minute());
+    WriteFileText("recordings/20260504-101500.json", kConstants);
+    ToolRun r = Tool("plot last");
     ASSERT_EQ(r.status, 0) << r.err;
     const fs::path png = dir / "recordings/20260504-101500.png";
     ASSERT_TRUE(fs::exists(png));
@@ -178,8 +156,8 @@ class OviLogBad : public OviLog, public ::testing::WithParamInterface<Bad> {};
 TEST_P(OviLogBad, ClearLineAndStatus2)
 {
     const Bad& b = GetParam();
-    if (b.text) Write("r.csv", b.text);
-    const Result r = Tool(b.args);
+    if (b.text) WriteFileText("r.csv", b.text);
+    const ToolRun r = Tool(b.args);
     EXPECT_EQ(r.status, 2) << r.err;
     EXPECT_NE(r.err.find(b.says), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
@@ -209,18 +187,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(OviLog, ABadRowIsNamedByItsLine)
 {
-    Write("r.csv", std::string(kHeader) + Row(0, 900, 0.1, 0.5, 0, 0, 0) +
-                       "100,60,100,41,64,7,90,300,900,1200,0.1,0.5,90,80,0,0,0\n");
-    const Result r = Tool("summary r.csv");
+    WriteFileText("r.csv", std::string(kHeader) + Row(0, 900, 0.1, 0.5, 0, 0, 0) +
+                               "100,60,100,41,64,7,90,300,900,1200,0.1,0.5,90,80,0,0,0\n");
+    const ToolRun r = Tool("summary r.csv");
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "ovi27-log: r.csv: line 3: b6 is not a byte\n");
 }
 
 TEST_F(OviLog, ALastLineCutShortIsLeftOutAndSaid)
 {
-    Write("r.csv", std::string(kHeader) + Row(0, 900, 0.1, 0.5, 0, 0, 0) +
-                       Row(100, 900, 0.1, 0.5, 0, 0, 0) + "200,60,10");
-    const Result r = Tool("summary r.csv");
+    WriteFileText("r.csv", std::string(kHeader) + Row(0, 900, 0.1, 0.5, 0, 0, 0) +
+                               Row(100, 900, 0.1, 0.5, 0, 0, 0) + "200,60,10");
+    const ToolRun r = Tool("summary r.csv");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "ovi27-log: r.csv: the last line is cut short and was left out\n");
     EXPECT_NE(r.out.find("frames          2"), std::string::npos) << r.out;
@@ -228,7 +206,7 @@ TEST_F(OviLog, ALastLineCutShortIsLeftOutAndSaid)
 
 TEST_F(OviLog, HelpAndVersion)
 {
-    Result r = Tool("--help");
+    ToolRun r = Tool("--help");
     EXPECT_EQ(r.status, 0);
     for (const char* c : {"list", "summary", "plot"})
         EXPECT_NE(r.out.find(c), std::string::npos) << r.out;

@@ -1,6 +1,5 @@
 // ovi27-log jobs on a job log the program wrote (the table, the connection's summary, the lines
 // passed through with --csv) and on logs made by hand: date selection, order, refused input.
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <fstream>
@@ -10,67 +9,20 @@
 
 #include "tests/giornale/giornale_fixture.h"
 #include "tests/link/scenario.h"
+#include "tests/support/tool_run.h"
 
 using namespace regolazione_test;
 using namespace giornale_test;
 
 namespace {
 
-struct Result {
-    int status;
-    std::string out;
-    std::string err;
-};
-
 // ovi27-log with these arguments, in the current (scratch) folder.
-Result Tool(const std::string& args)
-{
-    const std::string cmd = std::string("'") + OVI27_LOG_TOOL + "' " + args + " 2>err.txt";
-    Result r{-1, "", ""};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (p == nullptr) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int w = pclose(p);
-    r.status = WIFEXITED(w) ? WEXITSTATUS(w) : -1;
-    r.err = Read("err.txt");
-    return r;
-}
-
-std::vector<std::string> Lines(const std::string& s)
-{
-    std::vector<std::string> v;
-    std::istringstream in(s);
-    for (std::string l; std::getline(in, l);) v.push_back(l);
-    return v;
-}
-
-void Write(const std::string& name, const std::string& text)
-{
-    std::ofstream(name, std::ios::binary) << text;
-}
+ToolRun Tool(const std::string& args) { return RunTool(OVI27_LOG_TOOL, args); }
 
 const std::string kHeader =
     "time,edition,port,unit,action,setting,address,old,new,old_value,new_value,outcome\n";
 
-class OviLogJobs : public UnitOnPort {
-protected:
-    void SetUp() override
-    {
-        UnitOnPort::SetUp();
-        cartella = std::make_unique<Cartella>();
-        GiornaleChiudi();
-        ultimo_tasto_ms = 0;
-    }
-    void TearDown() override
-    {
-        GiornaleChiudi();
-        cartella.reset();
-        UnitOnPort::TearDown();
-    }
-    std::unique_ptr<Cartella> cartella;
-};
+class OviLogJobs : public ProgrammaConGiornale {};
 
 // Two settings edited, a save, the load of it and a reset, on the program itself: the table shows
 // the six lines between the connection's and the disconnection's, under the connection's summary.
@@ -84,7 +36,7 @@ TEST_F(OviLogJobs, TableOfAProgramRun)
     ASSERT_EQ(ovi27_main(), 0);
     GiornaleChiudi();
 
-    Result r = Tool("jobs");
+    ToolRun r = Tool("jobs");
     EXPECT_EQ(r.status, 0) << r.err;
     auto l = Lines(r.out);
     ASSERT_EQ(l.size(), 9u) << r.out;
@@ -109,9 +61,9 @@ TEST_F(OviLogJobs, TableOfAProgramRun)
     for (int i = 2; i < 9; ++i) EXPECT_EQ(l[i].find(azioni[i - 2]), col) << l[i];
 
     // --csv: the header and the lines exactly as the log holds them.
-    Result c = Tool("jobs --csv " + std::string(GIORNALE_FILE));
+    ToolRun c = Tool("jobs --csv " + std::string(GIORNALE_FILE));
     EXPECT_EQ(c.status, 0);
-    EXPECT_EQ(c.out, Read(cartella->Log()));
+    EXPECT_EQ(c.out, FileText(cartella->Log()));
 }
 
 const std::string kLog =
@@ -134,9 +86,9 @@ class Select : public ::testing::TestWithParam<Selezione> {};
 TEST_P(Select, LinesInTimeOrder)
 {
     Cartella cartella;
-    Write("log.csv", kLog);
+    WriteFileText("log.csv", kLog);
     const Selezione& s = GetParam();
-    Result r = Tool("jobs log.csv --csv " + s.args);
+    ToolRun r = Tool("jobs log.csv --csv " + s.args);
     ASSERT_EQ(r.status, 0) << r.err;
     auto recs = Records(r.out);
     ASSERT_FALSE(recs.empty());
@@ -160,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(OviLogDates, ADateAloneIsTheLocalDayWhole)
 {
     Cartella cartella;
-    Write("log.csv", kLog);
+    WriteFileText("log.csv", kLog);
     const std::string tool = std::string("TZ=UTC '") + OVI27_LOG_TOOL + "'";
     auto conta = [&](const std::string& args) {
         FILE* p = popen((tool + " jobs log.csv --csv " + args).c_str(), "r");
@@ -192,8 +144,8 @@ TEST_P(Refused, StatusAndMessage)
 {
     Cartella cartella;
     const Rifiuto& c = GetParam();
-    if (!c.file.empty()) Write("log.csv", c.file);
-    Result r = Tool(c.args);
+    if (!c.file.empty()) WriteFileText("log.csv", c.file);
+    ToolRun r = Tool(c.args);
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
@@ -219,13 +171,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(OviLogHelp, HelpAndVersion)
 {
     Cartella cartella;
-    Result h = Tool("--help");
+    ToolRun h = Tool("--help");
     EXPECT_EQ(h.status, 0);
     EXPECT_NE(h.out.find("jobs"), std::string::npos);
-    Result j = Tool("jobs --help");
+    ToolRun j = Tool("jobs --help");
     EXPECT_EQ(j.status, 0);
     EXPECT_NE(j.out.find("--since"), std::string::npos);
-    Result v = Tool("--version");
+    ToolRun v = Tool("--version");
     EXPECT_EQ(v.status, 0);
     EXPECT_EQ(v.out, "ovi27-log 2.01\n");
 }
@@ -234,8 +186,8 @@ TEST(OviLogHelp, HelpAndVersion)
 TEST(OviLogTable, FieldWithALineEndStaysOnOneLine)
 {
     Cartella cartella;
-    Write("log.csv", kLog);
-    Result r = Tool("jobs log.csv");
+    WriteFileText("log.csv", kLog);
+    ToolRun r = Tool("jobs log.csv");
     ASSERT_EQ(r.status, 0);
     auto l = Lines(r.out);
     // The header, the summary of the one connection, and four lines.

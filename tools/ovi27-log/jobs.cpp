@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/ovi27-log/comandi.h"
+#include "tools/ovi27-log/ovi27_log.h"
 
 namespace {
 

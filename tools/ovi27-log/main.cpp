@@ -7,7 +7,6 @@
 #include <string>
 
 #include "tools/cli/cli.h"
-#include "tools/ovi27-log/comandi.h"
 #include "tools/ovi27-log/ovi27_log.h"
 
 int main(int argc, char** argv)

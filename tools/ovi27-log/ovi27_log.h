@@ -1,10 +1,19 @@
 // The subcommands of ovi27-log, one function each; main.cpp only reads the command line. Each
-// returns the program's status: 0 done, 1 an output could not be written, 2 bad input.
+// returns the program's status: 0 done, 1 the job log not found or an output that could not be
+// written, 2 bad input.
 #pragma once
 
 #include <optional>
 #include <string>
 
+struct OpzioniJobs {
+    std::string file = "ovi27-jobs.csv";  // the job log, in the current folder unless named
+    std::optional<std::string> since;     // only lines at or after this date or time
+    std::optional<std::string> until;     // only lines at or before it (a date: its whole day)
+    bool csv = false;                     // the selected lines as they are, after the header
+};
+
+int ComandoJobs(const OpzioniJobs& opzioni);
 int ComandoList(const std::string& folder);
 int ComandoSummary(const std::string& file);
 int ComandoPlot(const std::string& file, const std::string& out, std::optional<double> from_s,
