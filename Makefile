@@ -3,7 +3,7 @@
 
 PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libx11-dev libpng-dev libgtest-dev libgmock-dev \
             libbenchmark-dev hershey-fonts-data console-setup-linux xvfb xauth xdotool \
-            x11-apps imagemagick zlib1g-dev dpkg-dev clang libclang-rt-dev clang-format \
+            x11-apps imagemagick zlib1g-dev dpkg-dev file clang libclang-rt-dev clang-format \
             libcli11-dev scdoc man-db groff-base lintian desktop-file-utils \
             libplplot-dev plplot-driver-cairo
 JOBS ?= $(shell nproc)

@@ -12,6 +12,15 @@
 #include "sim/recording.h"
 #include "tools/ovi27-log/ovi27_log.h"
 
+// On a leak-checking build: PLplot unloads its cairo driver at plend(), and with it the only
+// pointers to the fonts that fontconfig (through pango) and the driver loader (libltdl) set up
+// once for the process. Those blocks are the libraries' own, kept until exit; the check is left
+// out for those two libraries only, our own allocations stay checked.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\nleak:libltdl.so\n";
+}
+
 namespace {
 
 constexpr int kLarghezza = 1400, kAltezza = 1000;   // pixels of the picture
