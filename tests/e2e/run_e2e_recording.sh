@@ -68,7 +68,10 @@ n_replies=$(wc -l <"$top/replies.txt")
 retries=$(awk -F, 'NR > 1 { s += $17 } END { print s + 0 }' "$csv")
 [ "$n_rows" -ge 30 ] || fail "only $n_rows rows in 3 s of live data"
 in_order "$top/rows.txt" "$top/replies.txt" || fail "the rows are not the unit's replies in order"
-[ $((n_replies - n_rows)) -le $((retries + 1)) ] ||
+# Replies not recorded: the retries the rows count, the last one cut short by the key, and on a
+# busy machine up to two more that came after the program's time-out following the last row
+# (a request's retries are carried by the next good row, and there is none after the last).
+[ $((n_replies - n_rows)) -le $((retries + 3)) ] ||
     fail "$n_replies replies but $n_rows rows and $retries retries"
 
 (cd "$top" && "$logtool" summary last) >"$top/summary.txt" 2>&1 || fail "summary: $(cat "$top/summary.txt")"
