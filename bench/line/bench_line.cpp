@@ -28,6 +28,7 @@
 #include "ovi27/ovi27.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
+#include "platform/lifecycle.h"
 #include "platform/tty/tty.h"
 #include "platform/uart.h"
 #include "sim/sim.h"
@@ -176,7 +177,9 @@ int main(int argc, char** argv) {
         std::printf("ovi27-sim did not come up on %s\n", link.c_str());
         return 1;
     }
-    // As the edition starts: the driver, the connection, the start-up reads, graphics.
+    // As the edition starts: its signal handling (which also lets the window's waits block
+    // without a time limit), the driver, the connection, the start-up reads, graphics.
+    platform_init(nullptr);
     InitBuf(25, 25);
     SetRcIntEnable();
     SetTxIntEnable();
