@@ -26,6 +26,7 @@
 #include "comuni/headers/comuni.h"
 #include "library/seriale.h"
 #include "ovi27/ovi27.h"
+#include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/lifecycle.h"
@@ -233,8 +234,10 @@ int main(int argc, char** argv) {
             return LeggiFile(0xA2, 0xA8, 59) == 0;
         });
     }
+    // The menu drawn and on screen first: the row is the wait for a key alone.
+    DisegnaMenuIniziale();
+    delay(100);
     run(rows[4], log_path, [] {
-        DisegnaMenuIniziale();
         type_key_after(3000, SDLK_ESCAPE);
         return getch() == 27;
     });
