@@ -61,12 +61,18 @@ static void ScartaRicevuti(void)
     while (NumCarR() > 0) ReciveCar(&b);
 }
 
-// One of the wait's 1 ms pauses. It ends early only once the bytes or a key are there; the wait
-// still counts whole pauses, so its time-out expires when it always did.
-static void PausaAttesa(int16_t n_caratteri)
+// The wait's 1 ms pauses, the ones left before its time-out taken in one go: nothing but the
+// bytes or a key can end one of them early, and those end this one. The whole pauses that went
+// by are counted off the time-out (the caller counts the one in progress), so that it expires
+// when single pauses would have made it expire, and the program is not woken every millisecond.
+static void PausaAttesa(int16_t n_caratteri, int16_t* cont_timeout)
 {
-    uint64_t fine = clock_us() + 1000;
+    uint64_t inizio = clock_us();
+    uint64_t fine = inizio + 1000 * (uint64_t)*cont_timeout;
     while (pause_until(fine) && NumCarR() < n_caratteri && !TastoInAttesa()) {}
+    uint64_t passate = (clock_us() - inizio) / 1000;
+    if (passate >= (uint64_t)*cont_timeout) passate = (uint64_t)(*cont_timeout - 1);
+    *cont_timeout = (int16_t)(*cont_timeout - (int16_t)passate);
 }
 
 uint8_t AspettaCaratteri(int16_t n_caratteri)
@@ -80,7 +86,7 @@ uint8_t AspettaCaratteri(int16_t n_caratteri)
         if (NumCarR() >= n_caratteri) break;
         if (--cont_timeout == 0) break;
         if (TastoInAttesa()) break;
-        PausaAttesa(n_caratteri);
+        PausaAttesa(n_caratteri, &cont_timeout);
     }
     if (TastoInAttesa()) {
         pressed = 1;

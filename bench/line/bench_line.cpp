@@ -26,8 +26,10 @@
 #include "comuni/headers/comuni.h"
 #include "library/seriale.h"
 #include "ovi27/ovi27.h"
+#include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
+#include "platform/lifecycle.h"
 #include "platform/tty/tty.h"
 #include "platform/uart.h"
 #include "sim/sim.h"
@@ -176,7 +178,9 @@ int main(int argc, char** argv) {
         std::printf("ovi27-sim did not come up on %s\n", link.c_str());
         return 1;
     }
-    // As the edition starts: the driver, the connection, the start-up reads, graphics.
+    // As the edition starts: its signal handling (which also lets the window's waits block
+    // without a time limit), the driver, the connection, the start-up reads, graphics.
+    platform_init(nullptr);
     InitBuf(25, 25);
     SetRcIntEnable();
     SetTxIntEnable();
@@ -230,8 +234,10 @@ int main(int argc, char** argv) {
             return LeggiFile(0xA2, 0xA8, 59) == 0;
         });
     }
+    // The menu drawn and on screen first: the row is the wait for a key alone.
+    DisegnaMenuIniziale();
+    delay(100);
     run(rows[4], log_path, [] {
-        DisegnaMenuIniziale();
         type_key_after(3000, SDLK_ESCAPE);
         return getch() == 27;
     });

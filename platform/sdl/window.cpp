@@ -76,6 +76,10 @@ bool g_presented_cursor = false;  // blink phase shown last
 uint64_t g_last_present_us = 0;
 bool g_ever_presented = false;
 int g_windowed_w = 0, g_windowed_h = 0;  // window size before going fullscreen
+// Asking SDL for events costs a dozen system calls on X11, and the link's waits look for keys
+// every millisecond: SDL is asked only when something may be there (see events_may_wait).
+bool g_pump_due = true;  // our own SDL calls may have read events into Xlib's queue
+uint64_t g_last_pump_us = 0;
 
 // SDL is shut down under this lock, and the signal watcher pushes its event under it while SDL is
 // still there. Never destroyed: the watcher may outlive the exit handlers.
@@ -201,12 +205,14 @@ void toggle_fullscreen() {
     // believing in the fullscreen size and draw the picture off-centre.
     if (full && g_windowed_w > 0) SDL_SetWindowSize(w, g_windowed_w, g_windowed_h);
     g_redraw = true;
+    g_pump_due = true;
 }
 
 // Print Screen: the picture as it is on screen goes to a PNG file; a line on standard error says
 // where (or why not).
 void save_picture() {
     const std::string name = sdlwin::save_screenshot(g_ever_presented && g_presented_cursor);
+    g_pump_due = true;
     if (!name.empty()) std::fprintf(stderr, "ovi27: screen saved as %s\n", name.c_str());
 }
 
@@ -304,6 +310,7 @@ int present(uint64_t now_us) {
     SDL_RenderClear(r);
     SDL_RenderCopy(r, tex, nullptr, &dst);
     SDL_RenderPresent(r);
+    g_pump_due = true;  // the presentation waits on the display, which may queue events
     g_presented_cursor = cursor_on;
     g_redraw = false;
     g_last_present_us = now_us;
@@ -321,6 +328,17 @@ uint64_t next_present_us(uint64_t now_us) {
 }
 
 bool key_source_is_terminal() { return g_display == Display::Failed; }
+
+// Whether SDL may have events for us: some in its own queue (pushed by another thread, the
+// signal watcher's among them), the display connection readable, or our own calls into SDL since
+// the last look (they may leave events in Xlib's queue, where the descriptor does not show them).
+// Once a frame's time SDL is asked anyway, for whatever else may have come.
+bool events_may_wait(uint64_t now_us) {
+    if (g_pump_due || g_display_fd < 0 || now_us - g_last_pump_us >= kFrameUs) return true;
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
+    pollfd p{g_display_fd, POLLIN, 0};
+    return poll(&p, 1, 0) != 0;
+}
 
 }  // namespace
 
@@ -387,8 +405,12 @@ void service() {
     check_signal();
     device_run();
     if (g_display == Display::Open) {
-        SDL_Event e;
-        while (g_display == Display::Open && SDL_PollEvent(&e)) handle(e);
+        if (events_may_wait(clock_us())) {
+            g_pump_due = false;
+            g_last_pump_us = clock_us();
+            SDL_Event e;
+            while (g_display == Display::Open && SDL_PollEvent(&e)) handle(e);
+        }
         const uint64_t now = clock_us();
         if (next_present_us(now) <= now) present(now);
     } else if (key_source_is_terminal()) {

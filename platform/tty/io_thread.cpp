@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -188,6 +189,9 @@ void receive(Port& p, IoThread* self) {
 void io_thread_main(IoThread* self) {
     int tid = (int)syscall(SYS_gettid);
     io_tid.store(tid);
+    // The transmitter-empty interrupt is due at a byte's wire time: wake then, not up to the
+    // kernel's default 50 us later.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     pollfd fds[3];
     int port_at[3];
     while (!self->stop.load()) {

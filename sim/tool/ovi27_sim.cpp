@@ -22,6 +22,7 @@
 #include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -318,6 +319,9 @@ void clear_abandoned_exclusive_mode(int watch, int slave)
 
 int main(int argc, char** argv)
 {
+    // Reply bytes go out at their wire times: woken then, not up to the kernel's default 50 us
+    // later, so that the line's pace is the modelled one.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     Options opt = parse(argc, argv);
 
     sim::Unit unit(opt.config);
