@@ -93,7 +93,9 @@ void text_file_fault(int step, int after_bytes);
 
 // Opens the file for appending, creating it (mode 0666 less the umask) when missing: a handle
 // >= 0, or -1 when it cannot be opened for writing or is not a regular file, with the reason
-// (e.g. "permission denied", "is a directory") in why when why is not null.
+// (e.g. "permission denied", "is a directory") in why when why is not null. A last line left cut
+// short by a program killed while appending (a piece after the last line end that is not inside
+// double quotes) is taken out first.
 int file_append_open(const char* name, char* why, int why_size);
 // Appends the n bytes in one write: 0 when all were written; 1 otherwise, the file cut back to
 // where it was, with the reason in why. *was_empty (when not null) says whether the file was

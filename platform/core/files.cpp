@@ -345,12 +345,41 @@ void give_reason(char* why, int why_size, int err) {
 
 }  // namespace
 
+namespace {
+
+// Where the file's last whole line ends: after its last newline that is not inside double quotes
+// (a CSV field may hold a line end). The file is read from its start, once per open.
+off_t whole_lines_end(int fd, off_t size) {
+    char buf[65536];
+    off_t at = 0, end = 0;
+    bool quoted = false;
+    while (at < size) {
+        const ssize_t r = ::pread(fd, buf, sizeof buf, at);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return size;  // cannot be read: left as it is
+        for (ssize_t k = 0; k < r; ++k) {
+            if (buf[k] == '"')
+                quoted = !quoted;
+            else if (buf[k] == '\n' && !quoted)
+                end = at + k + 1;
+        }
+        at += r;
+    }
+    return end;
+}
+
+}  // namespace
+
 int file_append_open(const char* name, char* why, int why_size) {
     if (!name || !*name) {
         give_reason(why, why_size, ENOENT);
         return -1;
     }
-    int fd = ::open(name, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+    // Opened for reading too where it may be, to find a line a killed program left cut short.
+    const int flags = O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    int fd = ::open(name, O_RDWR | flags, 0666);
+    const bool readable = fd >= 0;
+    if (fd < 0 && errno == EACCES) fd = ::open(name, O_WRONLY | flags, 0666);
     if (fd < 0) {
         give_reason(why, why_size, errno);
         return -1;
@@ -366,6 +395,18 @@ int file_append_open(const char* name, char* why, int why_size) {
         if (why && why_size > 0)
             std::snprintf(why, static_cast<size_t>(why_size), "not a regular file");
         return -1;
+    }
+    // A program killed in the middle of an append can leave the start of a line: the kernel may
+    // stop a write between two pages when the process is killed. It is taken out now, under the
+    // lock, so that the next line never runs into it.
+    if (readable && sb.st_size > 0) {
+        while (::flock(fd, LOCK_EX) != 0)
+            if (errno != EINTR) break;
+        if (::fstat(fd, &sb) == 0) {
+            const off_t end = whole_lines_end(fd, sb.st_size);
+            if (end < sb.st_size) (void)!::ftruncate(fd, end);
+        }
+        ::flock(fd, LOCK_UN);
     }
     return fd;
 }

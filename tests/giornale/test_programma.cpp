@@ -186,9 +186,10 @@ TEST_F(Programma_, KilledAtAnyMomentLeavesOnlyWholeLines)
         ::waitpid(figlio, &stato, 0);
         ASSERT_TRUE(WIFSIGNALED(stato));
 
+        // Every line ended is whole. The kernel may stop a write between two pages when the
+        // process is killed, so the file can end on the start of a line ...
         bool whole = false;
         auto recs = Records(FileText(cartella->Log()), &whole);
-        EXPECT_TRUE(whole) << "try " << prova;
         ASSERT_GE(recs.size(), 1u);
         EXPECT_EQ(recs[0][0], "time");
         for (size_t i = 1; i < recs.size(); ++i) {
@@ -197,6 +198,17 @@ TEST_F(Programma_, KilledAtAnyMomentLeavesOnlyWholeLines)
             if (recs[i][4] == "load")
                 EXPECT_EQ(recs[i][5], "a \"quoted\", name\nover two lines.ovi");
         }
+        // ... which the next program to open the log takes out before its own first line.
+        GiornaleChiudi();
+        SessioneEdizione("en");
+        SessioneUnita("test port", 27, 39);
+        GiornaleCaricamento("after.ovi", 1, 0);
+        GiornaleChiudi();
+        auto dopo = Records(FileText(cartella->Log()), &whole);
+        EXPECT_TRUE(whole) << "try " << prova;
+        ASSERT_EQ(dopo.size(), recs.size() + 1) << "try " << prova;
+        ASSERT_EQ(dopo.back().size(), 12u);
+        EXPECT_EQ(dopo.back()[5], "after.ovi");
     }
 }
 

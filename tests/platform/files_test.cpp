@@ -276,6 +276,29 @@ TEST_F(Files, AppendWholePieces)
     EXPECT_EQ(folder_make("log.csv/x", why, sizeof why), 1);
 }
 
+// A last line left cut short by a program killed while appending (here after a line end inside a
+// quoted field) is taken out when the file is next opened, before anything is added.
+TEST_F(Files, AppendOpenTakesOutALineCutShort)
+{
+    {
+        std::FILE* f = std::fopen("log.csv", "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("h\n\"x\ny\",1\n\"cut\nshort", f);
+        std::fclose(f);
+    }
+    char why[80] = "";
+    int a = file_append_open("log.csv", why, sizeof why);
+    ASSERT_GE(a, 0);
+    EXPECT_EQ(file_append(a, "next\n", 5, nullptr, why, sizeof why), 0);
+    file_append_close(a);
+    std::FILE* f = std::fopen("log.csv", "rb");
+    ASSERT_NE(f, nullptr);
+    char got[64] = {};
+    std::fread(got, 1, sizeof got - 1, f);
+    std::fclose(f);
+    EXPECT_STREQ(got, "h\n\"x\ny\",1\nnext\n");
+}
+
 TEST(Csv, QuotesOnlyWhatNeedsIt)
 {
     RigaCsv r;

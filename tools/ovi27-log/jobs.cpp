@@ -222,6 +222,13 @@ int ComandoJobs(const OpzioniJobs& opzioni)
     }
     std::vector<Riga> righe;
     for (size_t n = 2; LeggiRecord(s, pos, campi, testo, aperto); ++n) {
+        // A last line without its end is one a program killed while appending left cut short;
+        // the next edition to open the log takes it out.
+        if (pos >= s.size() && (aperto || s.back() != '\n')) {
+            std::cerr << "ovi27-log: " << opzioni.file << ": record " << n
+                      << " cut short (a program stopped while writing it): left out\n";
+            break;
+        }
         if (aperto || campi.size() != kColonne.size()) {
             std::cerr << "ovi27-log: " << opzioni.file << ": record " << n << ": "
                       << kColonne.size() << " fields expected\n";
