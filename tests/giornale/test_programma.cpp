@@ -195,8 +195,9 @@ TEST_F(Programma_, KilledAtAnyMomentLeavesOnlyWholeLines)
         for (size_t i = 1; i < recs.size(); ++i) {
             ASSERT_EQ(recs[i].size(), 12u) << "try " << prova << " line " << i;
             EXPECT_TRUE(recs[i][4] == "load" || recs[i][4] == "write");
-            if (recs[i][4] == "load")
+            if (recs[i][4] == "load") {
                 EXPECT_EQ(recs[i][5], "a \"quoted\", name\nover two lines.ovi");
+            }
         }
         // ... which the next program to open the log takes out before its own first line.
         GiornaleChiudi();
