@@ -158,9 +158,6 @@ INSTANTIATE_TEST_SUITE_P(
                       Rifiuto{"NotALog", "a,b\n1,2\n", "jobs log.csv", 2, "not a job log"},
                       Rifiuto{"ShortRecord", kHeader + "2026-03-01T10:00:00Z,en,p,1,connect\n",
                               "jobs log.csv", 2, "record 2: 12 fields expected"},
-                      Rifiuto{"QuoteLeftOpen",
-                              kHeader + "2026-03-01T10:00:00Z,en,p,1,save,\"x,,,,,,ok\n",
-                              "jobs log.csv", 2, "record 2: 12 fields expected"},
                       Rifiuto{"BadTime", kHeader + "yesterday,en,p,1,reset,,,,,,,ok\n",
                               "jobs log.csv", 2, "bad time"},
                       Rifiuto{"BadSince", kLog, "jobs log.csv --since 2026-13-01", 2, "not a date"},
@@ -193,6 +190,21 @@ TEST(OviLogTable, FieldWithALineEndStaysOnOneLine)
     // The header, the summary of the one connection, and four lines.
     ASSERT_EQ(l.size(), 6u) << r.out;
     EXPECT_NE(l[3].find("a, \"b\" c.ovi"), std::string::npos) << l[3];
+}
+
+// A last line that a program killed while appending left cut short (without its end, or inside a
+// quoted field) is left out and said; the lines before it are shown.
+TEST(OviLogTable, LastLineCutShortIsLeftOutAndSaid)
+{
+    for (const std::string& tail : {std::string("2026-03-01T10:00:05Z,en,p,1,save,\"x,,,,,,ok\n"),
+                                    std::string("2026-03-01T10:00:05Z,en,p,1,res")}) {
+        Cartella cartella;
+        WriteFileText("log.csv", kHeader + "2026-03-01T10:00:00Z,en,p,1,reset,,,,,,,ok\n" + tail);
+        ToolRun r = Tool("jobs log.csv --csv");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, kHeader + "2026-03-01T10:00:00Z,en,p,1,reset,,,,,,,ok\n");
+        EXPECT_NE(r.err.find("record 3 cut short"), std::string::npos) << r.err;
+    }
 }
 
 }  // namespace
