@@ -69,7 +69,10 @@ static void PausaAttesa(int16_t n_caratteri, int16_t* cont_timeout)
 {
     uint64_t inizio = clock_us();
     uint64_t fine = inizio + 1000 * (uint64_t)*cont_timeout;
-    while (pause_until(fine) && NumCarR() < n_caratteri && !TastoInAttesa()) {}
+    // Asleep until the bytes are all there: the ones before them do not wake the program.
+    AttesaRicevuti(n_caratteri);
+    while (pause_until_ready(fine, RicevutiAttesi) && NumCarR() < n_caratteri && !TastoInAttesa()) {
+    }
     uint64_t passate = (clock_us() - inizio) / 1000;
     if (passate >= (uint64_t)*cont_timeout) passate = (uint64_t)(*cont_timeout - 1);
     *cont_timeout = (int16_t)(*cont_timeout - (int16_t)passate);
@@ -80,7 +83,7 @@ uint8_t AspettaCaratteri(int16_t n_caratteri)
     int16_t cont_timeout;
 
     pressed = 0;
-    while (NumCarT() != 0) cpu_idle();
+    while (NumCarT() != 0) cpu_idle_ready(TrasmessiTutti);
     cont_timeout = (int16_t)(2 * n_caratteri + 25);
     for (;;) {
         if (NumCarR() >= n_caratteri) break;

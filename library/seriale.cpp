@@ -36,6 +36,8 @@ static uint8_t checksum = 0;
 static int32_t istante_iniziale = 0;
 static int32_t istante_corrente = 0;
 static uint8_t time_finito = 0;
+// Received bytes a wait is waiting for: set by the program, read by the interrupt's thread.
+static int16_t ricevuti_attesi = 1;
 
 #define REG(member) ((uint16_t)(COM + offsetof(struct sio, member)))
 
@@ -229,6 +231,23 @@ int16_t NumCarR(void)
     return n;
 }
 
+void AttesaRicevuti(int16_t n_caratteri)
+{
+    disable();
+    ricevuti_attesi = n_caratteri;
+    enable();
+}
+
+int RicevutiAttesi(void)
+{
+    disable();
+    int pronti = (int16_t)(ric_count - ric_last) >= ricevuti_attesi ? 1 : 0;
+    enable();
+    return pronti;
+}
+
+int TrasmessiTutti(void) { return NumCarT() == 0 ? 1 : 0; }
+
 void ResBufT(void)
 {
     disable();
@@ -312,6 +331,7 @@ void seriale_test_reset(void)
     checksum = 0;
     istante_iniziale = istante_corrente = 0;
     time_finito = 0;
+    ricevuti_attesi = 1;
     enable();
 }
 

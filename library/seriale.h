@@ -21,6 +21,12 @@ int16_t NumCarT(void);
 int16_t NumCarR(void);
 void ResBufT(void);
 void ResBufR(void);
+// For waits that sleep until the driver's buffers are where they want them: the number of
+// received bytes awaited, and the tests a clock asks after each interrupt (they only look at
+// the buffers, on whatever thread serves the interrupt).
+void AttesaRicevuti(int16_t n_caratteri);
+int RicevutiAttesi(void);  // NumCarR() has reached the number given to AttesaRicevuti
+int TrasmessiTutti(void);  // NumCarT() is 0
 void AzzeraCheckSum(void);
 uint8_t CheckSum(void);
 void InitTimeOut(uint8_t tempo_massimo);

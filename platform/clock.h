@@ -25,3 +25,14 @@ void cpu_idle(void);
 // looks again at what it waits for and pauses on to the same until_us, so a time-out counted in
 // such pauses expires exactly when whole pauses would have ended.
 int pause_until(uint64_t until_us);
+// The same, for a wait whose end only the serial interrupt brings about: ready() says whether
+// what the caller waits for is there (it may be called on the thread that serves the interrupt,
+// with the interrupt lock held, so it only looks at the driver's buffers). A real clock then
+// sleeps through the interrupts after which it is still zero; the virtual clock ends the pause
+// at every interrupt, like pause_until.
+int pause_until_ready(uint64_t until_us, int (*ready)(void));
+// The processor's halt in a loop that waits for ready() (as above): like cpu_idle(), but a real
+// clock sleeps until an interrupt after which ready() holds, without the 1 ms limit (a loop that
+// polls the UART with its interrupts off needs cpu_idle). The virtual clock takes it for
+// cpu_idle(), so virtual time passes exactly as there.
+void cpu_idle_ready(int (*ready)(void));

@@ -12,8 +12,25 @@ namespace core {
 uint64_t interrupts_served();
 
 // Waits until an interrupt has been served after interrupts_served() read `seen`, one of
-// `fds` (n of them) is readable, or timeout_us has passed (UINT64_MAX: no limit). May return
-// early for no reason: callers look again at what they wait for.
-void wait_for_interrupt(uint64_t seen, uint64_t timeout_us, const int* fds = nullptr, int n = 0);
+// `fds` (n of them) is readable, or timeout_us has passed (UINT64_MAX: no limit). With a test
+// `ready`, only an interrupt after which ready() is non-zero ends the wait (it is asked before
+// sleeping too, and after each interrupt on the thread that served it): the waiter sleeps
+// through the ones it has no use for. May return early for no reason: callers look again at
+// what they wait for.
+void wait_for_interrupt(uint64_t seen, uint64_t timeout_us, const int* fds = nullptr, int n = 0,
+                        int (*ready)(void) = nullptr);
+
+// For tests and benchmarks: clocks waiting now, and the wake-ups sent to waiting clocks since
+// the process started.
+int interrupt_waiters();
+uint64_t interrupt_wakeups();
+
+// Whether a wait is over for the serial line: with a test, whether ready() holds; without one,
+// whether an interrupt has been served since `seen`. Brings `seen` up to date either way.
+bool line_ready(uint64_t& seen, int (*ready)(void));
+
+// The longest a real clock's cpu_idle_ready() sleeps with no interrupt it waits for: it returns
+// early for no reason now and then anyway, and a loop that waits for the transmitter looks again.
+constexpr uint64_t kLongestIdleUs = 100000;
 
 }  // namespace core

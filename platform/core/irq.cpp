@@ -28,10 +28,13 @@ std::atomic<void (*)(void)> serial_handler{nullptr};
 bool is_serial_vector(int vector) { return vector == VECTOR_PORT1 || vector == VECTOR_PORT2; }
 
 // Served interrupts, and the clocks waiting for the next one. A waiter registers before it looks
-// at the count, the handler's caller counts before it looks for waiters: one of them sees the
-// other, so no wake-up is lost.
+// at the count (or its test), the handler's caller counts before it looks for waiters: one of
+// them sees the other, so no wake-up is lost.
 std::atomic<uint64_t> served{0};
 std::atomic<int> waiters{0};
+// What the waiter waits for, when it said: an interrupt after which this test fails wakes nobody.
+std::atomic<int (*)(void)> wake_test{nullptr};
+std::atomic<uint64_t> wakeups{0};
 
 thread_local bool wake_when_enabled = false;  // an interrupt served under the lock
 
@@ -40,8 +43,19 @@ int wake_fd() {
     return fd;
 }
 
+// Whether the interrupt just served is one a waiter waits for: any one, unless the only waiter
+// gave a test, which is then asked (on this thread, under the interrupt lock when the caller
+// holds it).
+bool wake_wanted() {
+    const int w = waiters.load();
+    if (w == 0) return false;
+    int (*test)(void) = wake_test.load();
+    return w > 1 || test == nullptr || test() != 0;
+}
+
 void wake_waiters() {
     if (waiters.load() > 0 && wake_fd() >= 0) {
+        wakeups.fetch_add(1);
         const uint64_t one = 1;
         ssize_t r = write(wake_fd(), &one, sizeof one);
         (void)r;
@@ -91,6 +105,7 @@ void call_vector(int vector) {
     if (handler == nullptr || !vector_installed(vector)) return;
     handler();
     served.fetch_add(1);
+    if (!wake_wanted()) return;
     // A clock waiting for this is woken once the lock is free, so that it does not wake only to
     // wait for the lock behind the caller.
     if (own_depth > 0)
@@ -103,17 +118,32 @@ namespace core {
 
 uint64_t interrupts_served() { return served.load(); }
 
-void wait_for_interrupt(uint64_t seen, uint64_t timeout_us, const int* fds, int n) {
+int interrupt_waiters() { return waiters.load(); }
+
+uint64_t interrupt_wakeups() { return wakeups.load(); }
+
+bool line_ready(uint64_t& seen, int (*ready)(void)) {
+    const uint64_t now_served = served.load();
+    const bool came = now_served != seen;
+    seen = now_served;
+    return ready != nullptr ? ready() != 0 : came;
+}
+
+void wait_for_interrupt(uint64_t seen, uint64_t timeout_us, const int* fds, int n,
+                        int (*ready)(void)) {
     pollfd p[4];
     int count = 0;
     p[count++] = {wake_fd(), POLLIN, 0};
     for (int k = 0; k < n && count < 4; ++k)
         if (fds[k] >= 0) p[count++] = {fds[k], POLLIN, 0};
     const timespec t{(time_t)(timeout_us / 1000000), (long)(timeout_us % 1000000) * 1000};
+    wake_test.store(ready);
     waiters.fetch_add(1);
+    const bool sleep = ready != nullptr ? ready() == 0 : served.load() == seen;
     // A descriptor that could not be made (-1) is left out by ppoll, which then only waits.
-    if (served.load() == seen) ppoll(p, count, timeout_us == UINT64_MAX ? nullptr : &t, nullptr);
+    if (sleep) ppoll(p, count, timeout_us == UINT64_MAX ? nullptr : &t, nullptr);
     waiters.fetch_sub(1);
+    wake_test.store(nullptr);
     uint64_t drained;
     if (p[0].fd >= 0) {
         ssize_t r = read(p[0].fd, &drained, sizeof drained);  // a stale wake-up goes too

@@ -274,6 +274,8 @@ int pause_until(uint64_t until_us) {
     seen_interrupts = core::interrupts_served();
     return early ? 1 : 0;
 }
+// Virtual time passes the same with or without the test: a pause ends at every interrupt.
+int pause_until_ready(uint64_t until_us, int (*)(void)) { return pause_until(until_us); }
 uint32_t clock_ms(void) { return static_cast<uint32_t>(now / 1000); }
 uint64_t clock_us(void) { return now; }
 int32_t clock_seconds(void) { return calendar_origin + static_cast<int32_t>(now / 1000000); }
@@ -285,6 +287,8 @@ void cpu_idle(void) {
     else
         advance_to(now + 1000);
 }
+
+void cpu_idle_ready(int (*)(void)) { cpu_idle(); }
 
 void clock_attach_device(ClockDevice* d) { device = d; }
 

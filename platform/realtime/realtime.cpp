@@ -48,14 +48,22 @@ void cpu_idle(void) {
     interrupt_came();
 }
 
-int pause_until(uint64_t until_us) {
+void cpu_idle_ready(int (*ready)(void)) {
+    if (core::line_ready(seen_interrupts, ready)) return;
+    core::wait_for_interrupt(seen_interrupts, core::kLongestIdleUs, nullptr, 0, ready);
+    interrupt_came();
+}
+
+int pause_until_ready(uint64_t until_us, int (*ready)(void)) {
     for (;;) {
-        if (interrupt_came()) return 1;
+        if (core::line_ready(seen_interrupts, ready)) return 1;
         const uint64_t now = clock_us();
         if (now >= until_us) return 0;
-        core::wait_for_interrupt(seen_interrupts, until_us - now);
+        core::wait_for_interrupt(seen_interrupts, until_us - now, nullptr, 0, ready);
     }
 }
+
+int pause_until(uint64_t until_us) { return pause_until_ready(until_us, nullptr); }
 // Devices driven by the clock belong to the simulated UART, which these programs do not link.
 void clock_attach_device(ClockDevice*) {}
 

@@ -51,21 +51,29 @@ void delay(unsigned milliseconds) {
     sdlwin::device_run();
 }
 
-int pause_until(uint64_t until_us) {
+int pause_until_ready(uint64_t until_us, int (*ready)(void)) {
     const uint64_t keys = sdlwin::keys_come();
     const int quit = quit_requested();
     sdlwin::service();
     for (;;) {
-        if (interrupt_came() || sdlwin::keys_come() != keys || quit_requested() != quit) return 1;
+        if (core::line_ready(g_seen_interrupts, ready) || sdlwin::keys_come() != keys ||
+            quit_requested() != quit)
+            return 1;
         if (clock_us() >= until_us) break;
-        sdlwin::wait_for_interrupt(until_us, g_seen_interrupts);
-        // Woken by an interrupt: back to the caller at once, which looks at the keys itself.
+        // The picture changed before the pause is presented above, as the request goes out;
+        // one that changes meanwhile waits for the next pause unless it is a frame late, so
+        // that no present is under way when the reply ends.
+        sdlwin::wait_for_interrupt(until_us, g_seen_interrupts, ready, true);
+        // Woken for the line: back to the caller at once, which looks at the keys itself.
         // Otherwise the display, a signal, a device event or a presentation is due.
-        if (core::interrupts_served() == g_seen_interrupts) sdlwin::service();
+        if (core::line_ready(g_seen_interrupts, ready)) return 1;
+        sdlwin::service(true);
     }
     sdlwin::device_run();
-    return interrupt_came() ? 1 : 0;
+    return core::line_ready(g_seen_interrupts, ready) ? 1 : 0;
 }
+
+int pause_until(uint64_t until_us) { return pause_until_ready(until_us, nullptr); }
 
 // The stand-in for the processor's halt while the driver polls the UART: it only waits for the
 // next interrupt or device event (at most 1 ms). No window work here: a present can take several
@@ -78,6 +86,20 @@ void cpu_idle(void) {
     if (until > now) {
         const int signal = sdlwin::signal_fd();
         core::wait_for_interrupt(g_seen_interrupts, until - now, &signal, 1);
+    }
+    sdlwin::device_run();
+    interrupt_came();
+}
+
+// The same for a wait on the driver's buffers: asleep until the interrupt that makes ready() hold.
+void cpu_idle_ready(int (*ready)(void)) {
+    sdlwin::check_signal();
+    if (core::line_ready(g_seen_interrupts, ready)) return;
+    const uint64_t now = clock_us();
+    const uint64_t until = std::min(now + core::kLongestIdleUs, sdlwin::device_next_us());
+    if (until > now) {
+        const int signal = sdlwin::signal_fd();
+        core::wait_for_interrupt(g_seen_interrupts, until - now, &signal, 1, ready);
     }
     sdlwin::device_run();
     interrupt_came();

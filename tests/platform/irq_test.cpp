@@ -1,5 +1,12 @@
-// The serial interrupt vector: one handler, on one of the two serial vectors at a time.
+// The serial interrupt vector: one handler, on one of the two serial vectors at a time; the
+// wake-up of a clock waiting for the next interrupt, or for the one after which its test holds.
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "platform/core/interrupt_wait.h"
 
 #include "platform/irq.h"
 #include "platform/uart.h"
@@ -58,6 +65,49 @@ TEST_F(SerialVector, OtherVectorsAreRefused)
     EXPECT_FALSE(vector_installed(0x08));
     call_vector(0x08);
     EXPECT_EQ(calls_a, 0);
+}
+
+// A clock waiting with a test sleeps through the interrupts after which it fails, and is woken by
+// the one after which it holds; one waiting without a test is woken by any.
+std::atomic<int> bytes_in{0};
+int two_bytes_in(void) { return bytes_in.load() >= 2 ? 1 : 0; }
+void byte_arrives(void) { bytes_in.fetch_add(1); }
+
+// Serves interrupts one at a time to a clock waiting with `test`; the wake-ups sent after each.
+std::vector<uint64_t> serve_while_waiting(int (*test)(void), int interrupts)
+{
+    bytes_in = 0;
+    setvect(VECTOR_PORT1, byte_arrives);
+    const uint64_t seen = core::interrupts_served();
+    std::thread waiter([&] { core::wait_for_interrupt(seen, UINT64_MAX, nullptr, 0, test); });
+    while (core::interrupt_waiters() == 0) std::this_thread::yield();
+    const uint64_t before = core::interrupt_wakeups();
+    std::vector<uint64_t> woken;
+    for (int k = 0; k < interrupts; ++k) {
+        call_vector(VECTOR_PORT1);
+        woken.push_back(core::interrupt_wakeups() - before);
+    }
+    waiter.join();  // woken: a lost wake-up would hang here
+    return woken;
+}
+
+TEST_F(SerialVector, AWaiterWithATestIsWokenOnlyOnceItHolds)
+{
+    // The first byte wakes nobody, the second does.
+    EXPECT_EQ(serve_while_waiting(two_bytes_in, 2), (std::vector<uint64_t>{0, 1}));
+}
+
+TEST_F(SerialVector, AWaiterWithoutATestIsWokenByAnyInterrupt)
+{
+    EXPECT_EQ(serve_while_waiting(nullptr, 1), (std::vector<uint64_t>{1}));
+}
+
+TEST_F(SerialVector, AWaiterWhoseTestHoldsAlreadyDoesNotSleep)
+{
+    bytes_in = 2;
+    const uint64_t before = core::interrupt_wakeups();
+    core::wait_for_interrupt(core::interrupts_served(), UINT64_MAX, nullptr, 0, two_bytes_in);
+    EXPECT_EQ(core::interrupt_wakeups(), before);  // returned without being woken
 }
 
 }  // namespace
