@@ -12,16 +12,19 @@ namespace sdlwin {
 bool ensure_window();
 // One round of the backend's housekeeping, done whenever the program waits: signals, the
 // attached clock device, window events (keys, close, resize) or terminal input, and presenting
-// the picture when it changed (at most about 60 times a second).
-void service();
+// the picture when it changed (at most about 60 times a second). For a poll of the keyboard
+// (`polling`) a changed picture is presented only once it is a frame late.
+void service(bool polling = false);
 // Sleep until at most until_us (clock_us), waking early for input, a signal, the next device
 // event and the next due presentation; UINT64_MAX waits for those alone.
 void wait_until(uint64_t until_us);
 // Like wait_until, but without waiting on the window's own event queue: until at most until_us,
 // waking early for a served interrupt (after interrupts_served() read `seen`), input on the
 // display connection or the terminal, a signal, the next device event and the next due
-// presentation.
-void wait_for_interrupt(uint64_t until_us, uint64_t seen);
+// presentation. With a test `ready`, only an interrupt after which it holds ends the wait;
+// `deferred`, a changed picture wakes it only once it is a frame late.
+void wait_for_interrupt(uint64_t until_us, uint64_t seen, int (*ready)(void) = nullptr,
+                        bool deferred = false);
 // Key bytes that have come since the program started (taken or not).
 uint64_t keys_come();
 // Present the current picture now, whatever changed (benchmark); 0 when presented.
@@ -29,6 +32,14 @@ int present_now();
 // The picture as shown, 0xAARRGGBB, pitch in pixels: the graphics screen, or the text screen
 // centred in the 640 x 480 frame. cursor_on is the blink phase.
 void compose_frame(uint32_t* pixels, int pitch, bool cursor_on);
+
+// The earliest a changed picture may be presented, the one before having been presented at
+// last_us and having held the program cost_us: at most 60 presentations a second, and where they
+// are slow (a rasterizer on the processor takes milliseconds each) at most a quarter of the
+// time. Deferred, not before the picture is a tenth of a second old: a poll of the keyboard comes
+// between a reply and the next request, and a wait on the line may end any moment, where a
+// present would hold up the exchange; the wait that starts the next exchange presents it anyway.
+uint64_t earliest_present_us(uint64_t last_us, uint64_t cost_us, bool deferred);
 
 // The scale the window opens at: the largest whole multiple of 640 x 480 that fits a display's
 // usable area (desktop less panels) with room left for the window's frame and title bar; at

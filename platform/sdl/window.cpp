@@ -37,6 +37,7 @@ constexpr int kCellW = 8, kCellH = 16;
 // The 640 x 400 text screen sits in the middle of the 4:3 frame.
 constexpr int kTextTop = (kFrameH - core::kRows * kCellH) / 2;
 constexpr uint64_t kFrameUs = 16667;        // at most about 60 presentations a second
+constexpr uint64_t kLateUs = 100000;        // a deferred picture still shown 10 times a second
 constexpr uint64_t kBlinkUs = 250000;       // cursor on and off times
 constexpr uint64_t kLongestWaitUs = 10000;  // checks this often when nothing else can wake a wait
 constexpr size_t kKeyBufferBytes = 128;     // a busy program loses keys beyond this, like a PC
@@ -74,6 +75,7 @@ uint64_t g_presented_generation = UINT64_MAX;
 bool g_redraw = true;             // the window itself needs a new picture (exposed, resized)
 bool g_presented_cursor = false;  // blink phase shown last
 uint64_t g_last_present_us = 0;
+uint64_t g_present_cost_us = 0;  // how long the last presentation held the program
 bool g_ever_presented = false;
 int g_windowed_w = 0, g_windowed_h = 0;  // window size before going fullscreen
 // Asking SDL for events costs a dozen system calls on X11, and the link's waits look for keys
@@ -310,6 +312,7 @@ int present(uint64_t now_us) {
     SDL_RenderClear(r);
     SDL_RenderCopy(r, tex, nullptr, &dst);
     SDL_RenderPresent(r);
+    g_present_cost_us = clock_us() - now_us;
     g_pump_due = true;  // the presentation waits on the display, which may queue events
     g_presented_cursor = cursor_on;
     g_redraw = false;
@@ -319,9 +322,11 @@ int present(uint64_t now_us) {
 }
 
 // When the next presentation may happen (now if it is due), or UINT64_MAX if none is needed.
-uint64_t next_present_us(uint64_t now_us) {
+uint64_t next_present_us(uint64_t now_us, bool deferred = false) {
     if (g_display != Display::Open) return UINT64_MAX;
-    const uint64_t earliest = g_ever_presented ? g_last_present_us + kFrameUs : 0;
+    const uint64_t earliest = g_ever_presented ? sdlwin::earliest_present_us(
+                                                     g_last_present_us, g_present_cost_us, deferred)
+                                               : 0;
     if (picture_changed(now_us)) return std::max(earliest, now_us);
     if (text_cursor_shown()) return (now_us / kBlinkUs + 1) * kBlinkUs;
     return UINT64_MAX;
@@ -343,6 +348,11 @@ bool events_may_wait(uint64_t now_us) {
 }  // namespace
 
 namespace sdlwin {
+
+uint64_t earliest_present_us(uint64_t last_us, uint64_t cost_us, bool deferred) {
+    const uint64_t interval = std::max(kFrameUs, 4 * cost_us);
+    return last_us + (deferred ? std::max(kLateUs, interval) : interval);
+}
 
 int opening_scale(int usable_w, int usable_h) {
     // Left for the window manager's frame and title bar.
@@ -401,7 +411,7 @@ int present_now() {
     return present(clock_us());
 }
 
-void service() {
+void service(bool polling) {
     check_signal();
     device_run();
     if (g_display == Display::Open) {
@@ -412,7 +422,7 @@ void service() {
             while (g_display == Display::Open && SDL_PollEvent(&e)) handle(e);
         }
         const uint64_t now = clock_us();
-        if (next_present_us(now) <= now) present(now);
+        if (next_present_us(now, polling) <= now) present(now);
     } else if (key_source_is_terminal()) {
         std::string bytes;
         terminal_read(bytes);
@@ -443,16 +453,16 @@ void wait_until(uint64_t until_us) {
     }
 }
 
-void wait_for_interrupt(uint64_t until_us, uint64_t seen) {
+void wait_for_interrupt(uint64_t until_us, uint64_t seen, int (*ready)(void), bool deferred) {
     const uint64_t now = clock_us();
-    until_us = std::min({until_us, device_next_us(), next_present_us(now)});
+    until_us = std::min({until_us, device_next_us(), next_present_us(now, deferred)});
     if (until_us <= now) return;
     int fds[2] = {signal_fd(), -1};
     if (g_display == Display::Open)
         fds[1] = g_display_fd;
     else if (key_source_is_terminal() && !terminal_pending())
         fds[1] = STDIN_FILENO;
-    core::wait_for_interrupt(seen, until_us - now, fds, 2);
+    core::wait_for_interrupt(seen, until_us - now, fds, 2, ready);
 }
 
 uint64_t keys_come() { return g_keys_come; }
@@ -519,7 +529,7 @@ int getch(void) {
 
 int kbhit(void) {
     sdlwin::ensure_window();
-    sdlwin::service();
+    sdlwin::service(true);
     // A pending quit counts as a key, so that loops waiting for one go back to getch, which
     // performs the shutdown.
     return !g_keys.empty() || (quit_requested() && !sdlwin::shutting_down());

@@ -268,6 +268,27 @@ struct StepDevice : ClockDevice {
     }
 };
 
+// When a changed picture may be presented, after one presented at 1 s that took cost_us.
+struct PresentCase {
+    uint64_t cost_us;
+    bool deferred;
+    uint64_t earliest_us;
+};
+const PresentCase kPresentCases[] = {
+    {1000, false, 1016667},  // 60 a second
+    {9000, false, 1036000},  // slow presents: a quarter of the time
+    {1000, true, 1100000},   // a poll or a wait on the line: a tenth of a second late
+    {30000, true, 1120000},  // ... or later still where presents are that slow
+};
+
+TEST(Presentation, ComesAtMost60TimesASecondAndDeferredOnlyWhenLate)
+{
+    for (const PresentCase& c : kPresentCases) {
+        EXPECT_EQ(sdlwin::earliest_present_us(1000000, c.cost_us, c.deferred), c.earliest_us)
+            << "cost " << c.cost_us << " deferred " << c.deferred;
+    }
+}
+
 TEST(Clock, DelayRunsTheDeviceEventsDueWhileItWaits)
 {
     const uint64_t start = clock_us();
