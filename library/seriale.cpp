@@ -241,7 +241,7 @@ void AttesaRicevuti(int16_t n_caratteri)
 int RicevutiAttesi(void)
 {
     disable();
-    int pronti = (int16_t)(ric_count - ric_last) >= ricevuti_attesi ? 1 : 0;
+    int pronti = NumCarR() >= ricevuti_attesi ? 1 : 0;
     enable();
     return pronti;
 }

@@ -41,18 +41,17 @@ void delay(unsigned milliseconds) { sleep_us((uint64_t)milliseconds * 1000); }
 uint32_t clock_ms(void) { return (uint32_t)(clock_us() / 1000); }
 uint64_t clock_us(void) { return monotonic_us() - start_us; }
 int32_t clock_seconds(void) { return (int32_t)time(nullptr); }
-// The processor's halt: until the next served interrupt, 1 ms at most.
-void cpu_idle(void) {
-    if (interrupt_came()) return;
-    core::wait_for_interrupt(seen_interrupts, 1000);
+// The processor's halt: until the next served interrupt (with a test, the one after which it
+// holds), limit_us at most.
+static void halt(uint64_t limit_us, int (*ready)(void)) {
+    if (core::line_ready(seen_interrupts, ready)) return;
+    core::wait_for_interrupt(seen_interrupts, limit_us, nullptr, 0, ready);
     interrupt_came();
 }
 
-void cpu_idle_ready(int (*ready)(void)) {
-    if (core::line_ready(seen_interrupts, ready)) return;
-    core::wait_for_interrupt(seen_interrupts, core::kLongestIdleUs, nullptr, 0, ready);
-    interrupt_came();
-}
+void cpu_idle(void) { halt(1000, nullptr); }
+
+void cpu_idle_ready(int (*ready)(void)) { halt(core::kLongestIdleUs, ready); }
 
 int pause_until_ready(uint64_t until_us, int (*ready)(void)) {
     for (;;) {

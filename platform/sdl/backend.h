@@ -12,9 +12,9 @@ namespace sdlwin {
 bool ensure_window();
 // One round of the backend's housekeeping, done whenever the program waits: signals, the
 // attached clock device, window events (keys, close, resize) or terminal input, and presenting
-// the picture when it changed (at most about 60 times a second). For a poll of the keyboard
-// (`polling`) a changed picture is presented only once it is a frame late.
-void service(bool polling = false);
+// the picture when it changed (when earliest_present_us allows; `deferred` for a poll of the
+// keyboard and within a wait on the line).
+void service(bool deferred = false);
 // Sleep until at most until_us (clock_us), waking early for input, a signal, the next device
 // event and the next due presentation; UINT64_MAX waits for those alone.
 void wait_until(uint64_t until_us);
@@ -22,7 +22,7 @@ void wait_until(uint64_t until_us);
 // waking early for a served interrupt (after interrupts_served() read `seen`), input on the
 // display connection or the terminal, a signal, the next device event and the next due
 // presentation. With a test `ready`, only an interrupt after which it holds ends the wait;
-// `deferred`, a changed picture wakes it only once it is a frame late.
+// `deferred`, a changed picture wakes it only once earliest_present_us(..., true) allows.
 void wait_for_interrupt(uint64_t until_us, uint64_t seen, int (*ready)(void) = nullptr,
                         bool deferred = false);
 // Key bytes that have come since the program started (taken or not).

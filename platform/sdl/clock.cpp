@@ -61,8 +61,8 @@ int pause_until_ready(uint64_t until_us, int (*ready)(void)) {
             return 1;
         if (clock_us() >= until_us) break;
         // The picture changed before the pause is presented above, as the request goes out;
-        // one that changes meanwhile waits for the next pause unless it is a frame late, so
-        // that no present is under way when the reply ends.
+        // one that changes meanwhile waits for the next pause unless it is a tenth of a second
+        // old, so that no present is under way when the reply ends.
         sdlwin::wait_for_interrupt(until_us, g_seen_interrupts, ready, true);
         // Woken for the line: back to the caller at once, which looks at the keys itself.
         // Otherwise the display, a signal, a device event or a presentation is due.
@@ -76,27 +76,14 @@ int pause_until_ready(uint64_t until_us, int (*ready)(void)) {
 int pause_until(uint64_t until_us) { return pause_until_ready(until_us, nullptr); }
 
 // The stand-in for the processor's halt while the driver polls the UART: it only waits for the
-// next interrupt or device event (at most 1 ms). No window work here: a present can take several
-// milliseconds, and the probe's two bytes must leave back to back.
-void cpu_idle(void) {
-    sdlwin::check_signal();
-    if (interrupt_came()) return;
-    const uint64_t now = clock_us();
-    const uint64_t until = std::min(now + 1000, sdlwin::device_next_us());
-    if (until > now) {
-        const int signal = sdlwin::signal_fd();
-        core::wait_for_interrupt(g_seen_interrupts, until - now, &signal, 1);
-    }
-    sdlwin::device_run();
-    interrupt_came();
-}
-
-// The same for a wait on the driver's buffers: asleep until the interrupt that makes ready() hold.
-void cpu_idle_ready(int (*ready)(void)) {
+// next interrupt (with a test, the one after which it holds) or device event, at most limit_us.
+// No window work here: a present can take several milliseconds, and the probe's two bytes must
+// leave back to back.
+static void halt(uint64_t limit_us, int (*ready)(void)) {
     sdlwin::check_signal();
     if (core::line_ready(g_seen_interrupts, ready)) return;
     const uint64_t now = clock_us();
-    const uint64_t until = std::min(now + core::kLongestIdleUs, sdlwin::device_next_us());
+    const uint64_t until = std::min(now + limit_us, sdlwin::device_next_us());
     if (until > now) {
         const int signal = sdlwin::signal_fd();
         core::wait_for_interrupt(g_seen_interrupts, until - now, &signal, 1, ready);
@@ -104,6 +91,10 @@ void cpu_idle_ready(int (*ready)(void)) {
     sdlwin::device_run();
     interrupt_came();
 }
+
+void cpu_idle(void) { halt(1000, nullptr); }
+
+void cpu_idle_ready(int (*ready)(void)) { halt(core::kLongestIdleUs, ready); }
 
 namespace sdlwin {
 

@@ -411,7 +411,7 @@ int present_now() {
     return present(clock_us());
 }
 
-void service(bool polling) {
+void service(bool deferred) {
     check_signal();
     device_run();
     if (g_display == Display::Open) {
@@ -422,7 +422,7 @@ void service(bool polling) {
             while (g_display == Display::Open && SDL_PollEvent(&e)) handle(e);
         }
         const uint64_t now = clock_us();
-        if (next_present_us(now, polling) <= now) present(now);
+        if (next_present_us(now, deferred) <= now) present(now);
     } else if (key_source_is_terminal()) {
         std::string bytes;
         terminal_read(bytes);
