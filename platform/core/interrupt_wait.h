@@ -20,6 +20,17 @@ uint64_t interrupts_served();
 void wait_for_interrupt(uint64_t seen, uint64_t timeout_us, const int* fds = nullptr, int n = 0,
                         int (*ready)(void) = nullptr);
 
+// On the calling thread, the wake-ups of waiting clocks that served interrupts call for are held
+// back until hold_wakeups(false) (calls nest), then sent at once: a backend's thread that serves
+// interrupts wakes the program as the last thing before it sleeps itself, so that the two do
+// not take turns on the processor and for the locks in between.
+void hold_wakeups(bool hold);
+
+// Calls fn once the calling thread has let the interrupt lock go: at once when it does not hold
+// it, otherwise from its last enable(). For a wake-up of a thread that would only wait for the
+// lock (one call pending per thread; a second, different one is made at once).
+void when_enabled(void (*fn)(void));
+
 // For tests and benchmarks: clocks waiting now, and the wake-ups sent to waiting clocks since
 // the process started.
 int interrupt_waiters();

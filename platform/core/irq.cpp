@@ -37,6 +37,9 @@ std::atomic<int (*)(void)> wake_test{nullptr};
 std::atomic<uint64_t> wakeups{0};
 
 thread_local bool wake_when_enabled = false;  // an interrupt served under the lock
+thread_local void (*after_enable)(void) = nullptr;  // when_enabled's call, pending
+thread_local int wakes_held = 0;              // hold_wakeups nesting on this thread
+thread_local bool wake_held = false;          // a wake-up held back meanwhile
 
 int wake_fd() {
     static const int fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -54,6 +57,10 @@ bool wake_wanted() {
 }
 
 void wake_waiters() {
+    if (wakes_held > 0) {
+        wake_held = true;
+        return;
+    }
     if (waiters.load() > 0 && wake_fd() >= 0) {
         wakeups.fetch_add(1);
         const uint64_t one = 1;
@@ -74,9 +81,15 @@ void enable(void) {
     own_depth--;
     depth.fetch_sub(1);
     lock.unlock();
-    if (own_depth == 0 && wake_when_enabled) {
+    if (own_depth > 0) return;
+    if (wake_when_enabled) {
         wake_when_enabled = false;
         wake_waiters();
+    }
+    if (after_enable != nullptr) {
+        void (*fn)(void) = after_enable;
+        after_enable = nullptr;
+        fn();
     }
 }
 
@@ -117,6 +130,25 @@ void call_vector(int vector) {
 namespace core {
 
 uint64_t interrupts_served() { return served.load(); }
+
+void when_enabled(void (*fn)(void)) {
+    if (own_depth == 0 || (after_enable != nullptr && after_enable != fn)) {
+        fn();
+        return;
+    }
+    after_enable = fn;
+}
+
+void hold_wakeups(bool hold) {
+    if (hold) {
+        ++wakes_held;
+        return;
+    }
+    if (wakes_held > 0 && --wakes_held == 0 && wake_held) {
+        wake_held = false;
+        wake_waiters();
+    }
+}
 
 int interrupt_waiters() { return waiters.load(); }
 

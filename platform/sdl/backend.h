@@ -33,13 +33,19 @@ int present_now();
 // centred in the 640 x 480 frame. cursor_on is the blink phase.
 void compose_frame(uint32_t* pixels, int pitch, bool cursor_on);
 
+// A request to the unit has begun to go out: service() with the picture presented if it changed,
+// now that the request's, the unit's and the reply's time on the line cover a present.
+void service_request();
+
 // The earliest a changed picture may be presented, the one before having been presented at
 // last_us and having held the program cost_us: at most 60 presentations a second, and where they
 // are slow (a rasterizer on the processor takes milliseconds each) at most a quarter of the
-// time. Deferred, not before the picture is a tenth of a second old: a poll of the keyboard comes
-// between a reply and the next request, and a wait on the line may end any moment, where a
-// present would hold up the exchange; the wait that starts the next exchange presents it anyway.
-uint64_t earliest_present_us(uint64_t last_us, uint64_t cost_us, bool deferred);
+// time. Deferred, not before the picture is a tenth of a second old, nor while requests keep
+// going out (the last at request_us) within a tenth of a second of each other: a poll of the
+// keyboard comes between a reply and the next request, and a wait on the line may end any
+// moment, where a present would hold up the exchange; the next request presents it anyway.
+uint64_t earliest_present_us(uint64_t last_us, uint64_t cost_us, bool deferred,
+                             uint64_t request_us = 0);
 
 // The scale the window opens at: the largest whole multiple of 640 x 480 that fits a display's
 // usable area (desktop less panels) with room left for the window's frame and title bar; at

@@ -54,15 +54,16 @@ void delay(unsigned milliseconds) {
 int pause_until_ready(uint64_t until_us, int (*ready)(void)) {
     const uint64_t keys = sdlwin::keys_come();
     const int quit = quit_requested();
-    sdlwin::service();
+    // A changed picture was presented as the request began to go out (cpu_idle_ready), where
+    // the whole exchange covers it; here only one a tenth of a second old is, so that no present
+    // is under way when the reply ends (a pause for a reply's last byte is a couple of
+    // milliseconds).
+    sdlwin::service(true);
     for (;;) {
         if (core::line_ready(g_seen_interrupts, ready) || sdlwin::keys_come() != keys ||
             quit_requested() != quit)
             return 1;
         if (clock_us() >= until_us) break;
-        // The picture changed before the pause is presented above, as the request goes out;
-        // one that changes meanwhile waits for the next pause unless it is a tenth of a second
-        // old, so that no present is under way when the reply ends.
         sdlwin::wait_for_interrupt(until_us, g_seen_interrupts, ready, true);
         // Woken for the line: back to the caller at once, which looks at the keys itself.
         // Otherwise the display, a signal, a device event or a presentation is due.
@@ -94,7 +95,12 @@ static void halt(uint64_t limit_us, int (*ready)(void)) {
 
 void cpu_idle(void) { halt(1000, nullptr); }
 
-void cpu_idle_ready(int (*ready)(void)) { halt(core::kLongestIdleUs, ready); }
+// A request is going out, sent on by the transmitter interrupt on the I/O side: the time for a
+// changed picture, which the request's, the unit's and the reply's time on the line all cover.
+void cpu_idle_ready(int (*ready)(void)) {
+    if (!ready()) sdlwin::service_request();
+    halt(core::kLongestIdleUs, ready);
+}
 
 namespace sdlwin {
 

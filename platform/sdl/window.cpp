@@ -76,6 +76,7 @@ bool g_redraw = true;             // the window itself needs a new picture (expo
 bool g_presented_cursor = false;  // blink phase shown last
 uint64_t g_last_present_us = 0;
 uint64_t g_present_cost_us = 0;  // how long the last presentation held the program
+uint64_t g_last_request_us = 0;  // when the last request to the unit began to go out
 bool g_ever_presented = false;
 int g_windowed_w = 0, g_windowed_h = 0;  // window size before going fullscreen
 // Asking SDL for events costs a dozen system calls on X11, and the link's waits look for keys
@@ -324,9 +325,10 @@ int present(uint64_t now_us) {
 // When the next presentation may happen (now if it is due), or UINT64_MAX if none is needed.
 uint64_t next_present_us(uint64_t now_us, bool deferred = false) {
     if (g_display != Display::Open) return UINT64_MAX;
-    const uint64_t earliest = g_ever_presented ? sdlwin::earliest_present_us(
-                                                     g_last_present_us, g_present_cost_us, deferred)
-                                               : 0;
+    const uint64_t earliest =
+        g_ever_presented ? sdlwin::earliest_present_us(g_last_present_us, g_present_cost_us,
+                                                       deferred, g_last_request_us)
+                         : 0;
     if (picture_changed(now_us)) return std::max(earliest, now_us);
     if (text_cursor_shown()) return (now_us / kBlinkUs + 1) * kBlinkUs;
     return UINT64_MAX;
@@ -349,9 +351,11 @@ bool events_may_wait(uint64_t now_us) {
 
 namespace sdlwin {
 
-uint64_t earliest_present_us(uint64_t last_us, uint64_t cost_us, bool deferred) {
+uint64_t earliest_present_us(uint64_t last_us, uint64_t cost_us, bool deferred,
+                             uint64_t request_us) {
     const uint64_t interval = std::max(kFrameUs, 4 * cost_us);
-    return last_us + (deferred ? std::max(kLateUs, interval) : interval);
+    if (!deferred) return last_us + interval;
+    return std::max(last_us + std::max(kLateUs, interval), request_us + kLateUs);
 }
 
 int opening_scale(int usable_w, int usable_h) {
@@ -431,6 +435,11 @@ void service(bool deferred) {
             push_key_bytes(&b, 1);
         }
     }
+}
+
+void service_request() {
+    g_last_request_us = clock_us();
+    service();
 }
 
 void wait_until(uint64_t until_us) {

@@ -77,7 +77,9 @@ void apply_format(Port& p) {
 bool open_device(Port& p) {
     const int fd = open_held(p.index, &p.saved);
     if (fd < 0) return false;
+    static uint64_t openings = 0;
     p.fd = fd;
+    p.opened = ++openings;
     p.device = Device::open;
     p.hung = false;
     p.mark = 0;
@@ -109,8 +111,11 @@ void apply_modem_lines(Port& p) {
 
 bool kernel_drained(const Port& p) {
     if (!p.usable() || p.fd < 0) return true;  // bytes vanish at once
+    if (!p.kernel_holds) return true;
     int pending = 0;
-    return ioctl(p.fd, TIOCOUTQ, &pending) != 0 || pending <= 0;
+    const bool drained = ioctl(p.fd, TIOCOUTQ, &pending) != 0 || pending <= 0;
+    if (drained) p.kernel_holds = false;
+    return drained;
 }
 
 // Bytes waiting for the device are lost, as on an unplugged cable.

@@ -11,10 +11,13 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include "platform/core/interrupt_wait.h"
 #include "platform/irq.h"
 #include "platform/tty/hold.h"
 #include "platform/tty/port.h"
@@ -31,7 +34,8 @@ constexpr uint64_t kDrainPollUs = 1000;  // how often a kernel queue not yet dra
 struct IoThread {
     std::atomic<bool> stop{false};
     std::atomic<bool> done{false};
-    int wake_rd = -1, wake_wr = -1;
+    int wake = -1;  // an eventfd: written to wake the thread, read back by it
+    int epfd = -1;  // what the thread waits on: the eventfd and the ports' devices
     std::thread thread;
 };
 
@@ -186,18 +190,57 @@ void receive(Port& p, IoThread* self) {
     }
 }
 
+// What the epoll set holds for a port: its device while usable, with EPOLLOUT while bytes wait
+// for room in the kernel. Edge-triggered: each wake-up is for something new, so that the kernel
+// is not asked whether a terminal has input after all has been read (for a terminal that means
+// waiting for its input worker to finish whatever it is doing).
+struct Registration {
+    int fd = -1;
+    uint64_t opened = 0;  // Port::opened of the device registered
+    uint32_t events = 0;
+};
+
+constexpr uint32_t kWakeKey = 2;  // the eventfd's key in the set; the ports' are 0 and 1
+
+void register_port(int epfd, int i, const Port& p, Registration& r) {
+    const int fd = p.usable() ? p.fd : -1;
+    const uint32_t events = EPOLLIN | EPOLLET | (p.tx_count ? EPOLLOUT : 0u);
+    epoll_event e{};
+    e.events = events;
+    e.data.u32 = (uint32_t)i;
+    if (fd == r.fd && p.opened == r.opened) {
+        if (fd >= 0 && events != r.events && epoll_ctl(epfd, EPOLL_CTL_MOD, fd, &e) == 0)
+            r.events = events;
+        return;
+    }
+    // A device closed since is out of the set already; this only fails then.
+    if (r.fd >= 0) epoll_ctl(epfd, EPOLL_CTL_DEL, r.fd, nullptr);
+    r = Registration();
+    if (fd >= 0 && epoll_ctl(epfd, EPOLL_CTL_ADD, fd, &e) == 0) r = {fd, p.opened, events};
+}
+
+// epoll_pwait2, with its microsecond time-out; before Linux 5.11 a ppoll on the set, then the
+// events it has.
+int wait_events(int epfd, epoll_event* events, int max, const timespec* timeout) {
+    static bool have_pwait2 = true;
+    if (have_pwait2) {
+        const int r = epoll_pwait2(epfd, events, max, timeout, nullptr);
+        if (r >= 0 || errno != ENOSYS) return r;
+        have_pwait2 = false;
+    }
+    pollfd p{epfd, POLLIN, 0};
+    const int r = ppoll(&p, 1, timeout, nullptr);
+    return r <= 0 ? r : epoll_wait(epfd, events, max, 0);
+}
+
 void io_thread_main(IoThread* self) {
     int tid = (int)syscall(SYS_gettid);
     io_tid.store(tid);
     // The transmitter-empty interrupt is due at a byte's wire time: wake then, not up to the
     // kernel's default 50 us later.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-    pollfd fds[3];
-    int port_at[3];
+    Registration registered[2];
     while (!self->stop.load()) {
-        int n = 0;
-        fds[n] = {self->wake_rd, POLLIN, 0};
-        port_at[n++] = -1;
         uint64_t wait_us = UINT64_MAX;
         {
             std::lock_guard<std::recursive_mutex> g(tty_lock());
@@ -205,24 +248,29 @@ void io_thread_main(IoThread* self) {
             for (int i = 0; i < 2; ++i) {
                 const Port& p = port(i);
                 wait_us = std::min(wait_us, next_due_us(p, now));
-                if (!p.usable()) continue;
-                fds[n] = {p.fd, (short)(POLLIN | (p.tx_count ? POLLOUT : 0)), 0};
-                port_at[n++] = i;
+                register_port(self->epfd, i, p, registered[i]);
             }
         }
         timespec wait{(time_t)(wait_us / 1000000), (long)(wait_us % 1000000) * 1000};
-        const int r = ppoll(fds, n, wait_us == UINT64_MAX ? nullptr : &wait, nullptr);
+        epoll_event events[3];
+        const int r = wait_events(self->epfd, events, 3, wait_us == UINT64_MAX ? nullptr : &wait);
         wakeups.fetch_add(1);
+        // The program is woken for what this round serves once the round is over.
+        core::hold_wakeups(true);
+        struct Release {
+            ~Release() { core::hold_wakeups(false); }
+        } release;
         if (self->stop.load()) break;
-        if (r < 0) continue;  // EINTR: the thread blocks signals, but be safe
-        if (fds[0].revents) {
-            char drain[64];
-            while (read(self->wake_rd, drain, sizeof drain) > 0) {}
-        }
-        for (int k = 1; k < n; ++k) {
-            Port& p = port(port_at[k]);
-            if (fds[k].revents & POLLIN) receive(p, self);
-            if (fds[k].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+        for (int k = 0; k < r; ++k) {  // none on EINTR: the thread blocks signals, but be safe
+            if (events[k].data.u32 == kWakeKey) {
+                uint64_t count;
+                ssize_t n = read(self->wake, &count, sizeof count);
+                (void)n;
+                continue;
+            }
+            Port& p = port((int)events[k].data.u32);
+            if (events[k].events & EPOLLIN) receive(p, self);
+            if (events[k].events & (EPOLLHUP | EPOLLERR)) {
                 // Whatever was still buffered has been read above; from now on nothing comes.
                 receive(p, self);
                 std::lock_guard<std::recursive_mutex> g(tty_lock());
@@ -235,7 +283,7 @@ void io_thread_main(IoThread* self) {
             for (int i = 0; i < 2; ++i) try_reopen(port(i), now);
         }
         // Transmit and deliver until nothing moves: the handler's THR writes come back here
-        // without a wake-up through the pipe.
+        // without a wake-up through the eventfd.
         for (int round = 0; round < 256 && !self->stop.load(); ++round) {
             bool progress = false;
             for (int i = 0; i < 2; ++i) {
@@ -256,26 +304,44 @@ void io_thread_main(IoThread* self) {
 
 }  // namespace
 
-bool on_io_thread() { return io_tid.load() != 0 && io_tid.load() == (int)syscall(SYS_gettid); }
+bool on_io_thread() {
+    thread_local const int me = (int)syscall(SYS_gettid);
+    return io_tid.load() == me;
+}
 
 int io_thread_id() { return io_tid.load(); }
 
 uint64_t poll_wakeups() { return wakeups.load(); }
 
+static void write_wake() {
+    if (io == nullptr) return;
+    const uint64_t one = 1;
+    ssize_t r = write(io->wake, &one, sizeof one);
+    (void)r;
+}
+
 void wake_io_thread() {
     if (io == nullptr || on_io_thread()) return;  // the thread looks again after each round
-    const char b = 1;
-    ssize_t r = write(io->wake_wr, &b, 1);  // a full pipe already means "wake up"
-    (void)r;
+    // With the interrupt lock held here, the thread could only wait for it: it is woken once the
+    // lock is let go.
+    core::when_enabled(write_wake);
 }
 
 void start_io_thread() {
     if (io != nullptr) return;
-    int fds[2];
-    if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) return;  // no thread: bytes never arrive
+    const int wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    const int epfd = epoll_create1(EPOLL_CLOEXEC);
+    epoll_event e{};
+    e.events = EPOLLIN | EPOLLET;
+    e.data.u32 = kWakeKey;
+    if (wake < 0 || epfd < 0 || epoll_ctl(epfd, EPOLL_CTL_ADD, wake, &e) != 0) {
+        if (wake >= 0) close(wake);
+        if (epfd >= 0) close(epfd);
+        return;  // no thread: bytes never arrive
+    }
     io = new IoThread;
-    io->wake_rd = fds[0];
-    io->wake_wr = fds[1];
+    io->wake = wake;
+    io->epfd = epfd;
     // The thread takes no signals: a Ctrl+C must end the program on its own thread, whose exit
     // handlers then join this one.
     sigset_t all, old;
@@ -293,8 +359,8 @@ void stop_io_thread() {
     IoThread* self = io;
     if (self == nullptr || on_io_thread()) return;
     self->stop.store(true);
-    const char b = 1;
-    ssize_t r = write(self->wake_wr, &b, 1);
+    const uint64_t one = 1;
+    ssize_t r = write(self->wake, &one, sizeof one);
     (void)r;
     for (int k = 0; k < 500 && !self->done.load(); ++k) {
         const timespec ms{0, 1000000};
@@ -303,8 +369,8 @@ void stop_io_thread() {
     std::lock_guard<std::recursive_mutex> g(tty_lock());
     if (self->done.load()) {
         self->thread.join();
-        close(self->wake_rd);
-        close(self->wake_wr);
+        close(self->wake);
+        close(self->epfd);
         delete self;
     } else {
         self->thread.detach();
@@ -323,6 +389,7 @@ bool flush_tx(Port& p) {
                 lose_device(p);
                 return true;
             }
+            p.kernel_holds = true;
         }
         p.tx_head = (p.tx_head + 1) % kTxSize;
         --p.tx_count;

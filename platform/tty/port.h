@@ -42,8 +42,12 @@ struct Port : uart8250::Uart8250 {
     uint64_t rx_arrived = 0;  // bytes decoded from the device, ever
     uint8_t tx[kTxSize] = {};
     unsigned tx_head = 0, tx_count = 0;
+    // Bytes have gone to the kernel since its output queue was last seen empty: only then is it
+    // asked again (the queue grows by our writes alone).
+    mutable bool kernel_holds = false;
     Device device = Device::closed;
     int fd = -1;
+    uint64_t opened = 0;     // which opening of a device fd is (a new number for each)
     bool hung = false;       // hang-up or I/O error: device closed, writes vanish, reopened
     uint64_t reopen_us = 0;  // next attempt to open the device again while hung
     termios saved = {};      // the device's settings before we touched it
@@ -84,7 +88,8 @@ uint64_t now_us();  // the system's monotonic clock
 // Open the port's device once the port has been programmed, or bring its format up to date.
 void program_port(Port& p);
 void apply_modem_lines(Port& p);
-// The kernel has handed every byte on to the hardware (a tcdrain that never blocks).
+// The kernel has handed every byte on to the hardware (a tcdrain that never blocks); asked of
+// the device only while bytes written since it was last seen empty may be there.
 bool kernel_drained(const Port& p);
 // The device has gone away: close it and try its path again after a while.
 void lose_device(Port& p);

@@ -74,7 +74,9 @@ int two_bytes_in(void) { return bytes_in.load() >= 2 ? 1 : 0; }
 void byte_arrives(void) { bytes_in.fetch_add(1); }
 
 // Serves interrupts one at a time to a clock waiting with `test`; the wake-ups sent after each.
-std::vector<uint64_t> serve_while_waiting(int (*test)(void), int interrupts)
+// `held`: the serving thread holds its wake-ups back meanwhile; the last entry is then the count
+// once it lets them go.
+std::vector<uint64_t> serve_while_waiting(int (*test)(void), int interrupts, bool held = false)
 {
     bytes_in = 0;
     setvect(VECTOR_PORT1, byte_arrives);
@@ -83,8 +85,13 @@ std::vector<uint64_t> serve_while_waiting(int (*test)(void), int interrupts)
     while (core::interrupt_waiters() == 0) std::this_thread::yield();
     const uint64_t before = core::interrupt_wakeups();
     std::vector<uint64_t> woken;
+    if (held) core::hold_wakeups(true);
     for (int k = 0; k < interrupts; ++k) {
         call_vector(VECTOR_PORT1);
+        woken.push_back(core::interrupt_wakeups() - before);
+    }
+    if (held) {
+        core::hold_wakeups(false);
         woken.push_back(core::interrupt_wakeups() - before);
     }
     waiter.join();  // woken: a lost wake-up would hang here
@@ -100,6 +107,31 @@ TEST_F(SerialVector, AWaiterWithATestIsWokenOnlyOnceItHolds)
 TEST_F(SerialVector, AWaiterWithoutATestIsWokenByAnyInterrupt)
 {
     EXPECT_EQ(serve_while_waiting(nullptr, 1), (std::vector<uint64_t>{1}));
+}
+
+TEST_F(SerialVector, AWakeUpHeldBackIsSentOnceWhenTheServingThreadLetsGo)
+{
+    EXPECT_EQ(serve_while_waiting(two_bytes_in, 2, true), (std::vector<uint64_t>{0, 0, 1}));
+}
+
+int after_enable_calls = 0;
+void after_enable(void) { ++after_enable_calls; }
+
+TEST_F(SerialVector, ACallForWhenEnabledWaitsForTheOutermostEnable)
+{
+    after_enable_calls = 0;
+    core::when_enabled(after_enable);  // not held: at once
+    EXPECT_EQ(after_enable_calls, 1);
+    disable();
+    disable();
+    core::when_enabled(after_enable);
+    core::when_enabled(after_enable);  // the same call pending: made once
+    enable();
+    EXPECT_EQ(after_enable_calls, 1);
+    enable();
+    EXPECT_EQ(after_enable_calls, 2);
+    enable();  // not held any more: nothing left to call
+    EXPECT_EQ(after_enable_calls, 2);
 }
 
 TEST_F(SerialVector, AWaiterWhoseTestHoldsAlreadyDoesNotSleep)

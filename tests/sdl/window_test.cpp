@@ -268,24 +268,29 @@ struct StepDevice : ClockDevice {
     }
 };
 
-// When a changed picture may be presented, after one presented at 1 s that took cost_us.
+// When a changed picture may be presented, after one presented at 1 s that took cost_us, the
+// last request having begun to go out at request_us.
 struct PresentCase {
     uint64_t cost_us;
     bool deferred;
+    uint64_t request_us;
     uint64_t earliest_us;
 };
 const PresentCase kPresentCases[] = {
-    {1000, false, 1016667},  // 60 a second
-    {9000, false, 1036000},  // slow presents: a quarter of the time
-    {1000, true, 1100000},   // a poll or a wait on the line: a tenth of a second late
-    {30000, true, 1120000},  // ... or later still where presents are that slow
+    {1000, false, 0, 1016667},        // 60 a second
+    {9000, false, 0, 1036000},        // slow presents: a quarter of the time
+    {9000, false, 1030000, 1036000},  // a request presents whenever one is due
+    {1000, true, 0, 1100000},         // a poll or a wait on the line: a tenth of a second late
+    {30000, true, 0, 1120000},        // ... or later still where presents are that slow
+    {1000, true, 1050000, 1150000},   // ... and not while requests keep going out
 };
 
-TEST(Presentation, ComesAtMost60TimesASecondAndDeferredOnlyWhenLate)
+TEST(Presentation, ComesAtMost60TimesASecondAndDeferredOnlyWhenLateAndTheLineQuiet)
 {
     for (const PresentCase& c : kPresentCases) {
-        EXPECT_EQ(sdlwin::earliest_present_us(1000000, c.cost_us, c.deferred), c.earliest_us)
-            << "cost " << c.cost_us << " deferred " << c.deferred;
+        EXPECT_EQ(sdlwin::earliest_present_us(1000000, c.cost_us, c.deferred, c.request_us),
+                  c.earliest_us)
+            << "cost " << c.cost_us << " deferred " << c.deferred << " request " << c.request_us;
     }
 }
 
