@@ -21,6 +21,9 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include "comuni/headers/comuni.h"
@@ -134,6 +137,36 @@ void run(Row& row, const std::string& log_path, const std::function<bool()>& wor
     if (row.timed) add_span(row, read_log(log_path), from);
 }
 
+// The save's reads made straight on the device, with nothing between the reply and the next
+// request but a read and a write: what ovi27-sim, the pseudo-terminal and the kernel add to each
+// exchange by themselves on this machine, for comparison with the program's rows.
+bool reads_straight_on(const std::string& device, int reads) {
+    const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    termios t{};
+    tcgetattr(fd, &t);
+    cfmakeraw(&t);
+    t.c_cc[VMIN] = 1;
+    t.c_cc[VTIME] = 0;
+    tcsetattr(fd, TCSANOW, &t);
+    bool ok = true;
+    for (int k = 0; k < reads && ok; ++k) {
+        const uint8_t address = (uint8_t)(0xA2 + k);
+        const uint8_t request[3] = {0x07, address, (uint8_t)(0x07 + address)};
+        ok = write(fd, request, sizeof request) == (ssize_t)sizeof request;
+        int got = 0;
+        while (ok && got < 3) {
+            pollfd p{fd, POLLIN, 0};
+            uint8_t reply[16];
+            ssize_t n = 0;
+            ok = poll(&p, 1, 1000) == 1 && (n = read(fd, reply, sizeof reply)) > 0;
+            got += (int)n;
+        }
+    }
+    close(fd);
+    return ok;
+}
+
 void print(const std::vector<Row>& rows) {
     std::printf(
         "| work | exchanges | time ms | line ms | time / line | added per exchange ms "
@@ -205,13 +238,14 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(work);
     std::filesystem::current_path(work);
 
-    std::vector<Row> rows(5);
+    std::vector<Row> rows(6);
     rows[0].work = "live data, 3 s";
     rows[1].work = "vehicle setup, entry reads";
     rows[2].work = "save, 60 reads";
     rows[3].work = "load, 62 writes";
     rows[4].work = "idle main menu, 3 s";
     rows[4].timed = false;
+    rows[5].work = "for comparison: the save's reads straight on the device, no program";
 
     run(rows[0], log_path, [] {
         type_key_after(3000, SDLK_ESCAPE);
@@ -242,6 +276,14 @@ int main(int argc, char** argv) {
         return getch() == 27;
     });
 
+    // The program lets the device go; the same reads without it.
+    closegraph();
+    Disconnessione();
+    uart_shutdown();
+    EndComunication();
+    for (int k = 0; k < runs; ++k)
+        run(rows[5], log_path, [&] { return reads_straight_on(sim.device(), 60); });
+
     std::printf(
         "Every exchange against the line: ovi27-sim on a pseudo-terminal, %u baud, "
         "%llu us turnaround, %s, %d runs of each exchange work\n",
@@ -251,10 +293,6 @@ int main(int argc, char** argv) {
     std::printf("live data as a share of what the line allows: %.3f\n",
                 rows[0].time_ms > 0 ? rows[0].line_ms / rows[0].time_ms : 0.0);
 
-    closegraph();
-    Disconnessione();
-    uart_shutdown();
-    EndComunication();
     std::filesystem::remove(work / "bench.ovi");
     return 0;
 }
