@@ -36,10 +36,10 @@ std::atomic<int> waiters{0};
 std::atomic<int (*)(void)> wake_test{nullptr};
 std::atomic<uint64_t> wakeups{0};
 
-thread_local bool wake_when_enabled = false;  // an interrupt served under the lock
+thread_local bool wake_when_enabled = false;        // an interrupt served under the lock
 thread_local void (*after_enable)(void) = nullptr;  // when_enabled's call, pending
-thread_local int wakes_held = 0;              // hold_wakeups nesting on this thread
-thread_local bool wake_held = false;          // a wake-up held back meanwhile
+thread_local int wakes_held = 0;                    // hold_wakeups nesting on this thread
+thread_local bool wake_held = false;                // a wake-up held back meanwhile
 
 int wake_fd() {
     static const int fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);

@@ -339,9 +339,13 @@ bool key_source_is_terminal() { return g_display == Display::Failed; }
 // Whether SDL may have events for us: some in its own queue (pushed by another thread, the
 // signal watcher's among them), the display connection readable, or our own calls into SDL since
 // the last look (they may leave events in Xlib's queue, where the descriptor does not show them).
-// Once a frame's time SDL is asked anyway, for whatever else may have come.
-bool events_may_wait(uint64_t now_us) {
-    if (g_pump_due || g_display_fd < 0 || now_us - g_last_pump_us >= kFrameUs) return true;
+// Once a frame's time SDL is asked anyway, for whatever else may have come; deferred (a poll of
+// the keyboard between a reply and the next request, a wait on the line), only once a tenth of
+// a second: the request's start asks it as often as a frame's time otherwise.
+bool events_may_wait(uint64_t now_us, bool deferred) {
+    if (g_pump_due || g_display_fd < 0 ||
+        now_us - g_last_pump_us >= (deferred ? kLateUs : kFrameUs))
+        return true;
     if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
     pollfd p{g_display_fd, POLLIN, 0};
     return poll(&p, 1, 0) != 0;
@@ -419,7 +423,7 @@ void service(bool deferred) {
     check_signal();
     device_run();
     if (g_display == Display::Open) {
-        if (events_may_wait(clock_us())) {
+        if (events_may_wait(clock_us(), deferred)) {
             g_pump_due = false;
             g_last_pump_us = clock_us();
             SDL_Event e;
