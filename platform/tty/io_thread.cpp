@@ -219,14 +219,15 @@ void register_port(int epfd, int i, const Port& p, Registration& r) {
     if (fd >= 0 && epoll_ctl(epfd, EPOLL_CTL_ADD, fd, &e) == 0) r = {fd, p.opened, events};
 }
 
-// epoll_pwait2, with its microsecond time-out; before Linux 5.11 a ppoll on the set, then the
-// events it has.
+// epoll_pwait2, with its microsecond time-out; where it is missing (before Linux 5.11) or
+// refused (a sandbox's system call filter), a ppoll on the set, then the events it has.
+std::atomic<bool> have_pwait2{true};
+
 int wait_events(int epfd, epoll_event* events, int max, const timespec* timeout) {
-    static bool have_pwait2 = true;
-    if (have_pwait2) {
+    if (have_pwait2.load()) {
         const int r = epoll_pwait2(epfd, events, max, timeout, nullptr);
-        if (r >= 0 || errno != ENOSYS) return r;
-        have_pwait2 = false;
+        if (r >= 0 || errno == EINTR) return r;
+        have_pwait2.store(false);
     }
     pollfd p{epfd, POLLIN, 0};
     const int r = ppoll(&p, 1, timeout, nullptr);
@@ -312,6 +313,8 @@ bool on_io_thread() {
 int io_thread_id() { return io_tid.load(); }
 
 uint64_t poll_wakeups() { return wakeups.load(); }
+
+void use_epoll_pwait2(bool use) { have_pwait2.store(use); }
 
 static void write_wake() {
     if (io == nullptr) return;

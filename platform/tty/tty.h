@@ -11,13 +11,17 @@ namespace tty {
 // How often the path of a device that has gone away is tried again.
 constexpr int kReopenIntervalMs = 250;
 
-// Times the I/O thread's poll() has returned since the process started: it stays still while
+// Times the I/O thread's wait has returned since the process started: it stays still while
 // nothing happens on the devices (but for the attempts to open a lost device again), so a
 // rising count with no traffic means a spinning thread.
 uint64_t poll_wakeups();
 
 // Kernel thread id of the running I/O thread, 0 when none runs.
 int io_thread_id();
+
+// For tests: the I/O thread waits as it does where the kernel has no epoll_pwait2 (false), or
+// with it again where it has (true).
+void use_epoll_pwait2(bool use);
 
 // State of a port's device (0 first port, 1 second port).
 bool device_open(int port);     // opened and programmed

@@ -112,6 +112,7 @@ protected:
     {
         uart_shutdown();
         EndComunication();
+        tty::use_epoll_pwait2(true);
         remove_link(port(0));
         remove_link(port(1));
     }
@@ -180,6 +181,21 @@ TEST_F(TtyDriver, BytesTravelInOrderBothWays)
     }
     want.insert(want.end(), {"08 C3 40 0B", "07 C3 CA", "0B 0B"});
     EXPECT_EQ(requests_logged(want.size()), want);
+}
+
+// Where the kernel has no epoll_pwait2 (before Linux 5.11) the I/O thread waits otherwise: the
+// same exchanges, the request's later bytes sent on the transmitter interrupt's time-out.
+TEST_F(TtyDriver, ExchangesWorkWithoutEpollPwait2)
+{
+    tty::use_epoll_pwait2(false);
+    SimProcess sim(sim_options({"--link", port(0)}));
+    ASSERT_FALSE(sim.device().empty());
+    ASSERT_EQ(open_driver(), 0);
+    const uint8_t v = sim::Unit::standard_par()[0xA2];
+    EXPECT_EQ(exchange({0x07, 0xA2, 0xA9}, 3), (Bytes{0x82, v, (uint8_t)(0x82 + v)}));
+    EXPECT_EQ(exchange({0x08, 0xC3, 0x40, 0x0B}, 2), (Bytes{0x82, 0x82}));
+    EXPECT_EQ(exchange({0x0B, 0x0B}, 9).size(), 9u);
+    EXPECT_EQ(errore_ricezione, 0);
 }
 
 // The first device is missing, or is no terminal: its registers read 0xFF, the probe there fails
