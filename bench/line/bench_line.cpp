@@ -137,10 +137,11 @@ void run(Row& row, const std::string& log_path, const std::function<bool()>& wor
     if (row.timed) add_span(row, read_log(log_path), from);
 }
 
-// The save's reads made straight on the device, with nothing between the reply and the next
-// request but a read and a write: what ovi27-sim, the pseudo-terminal and the kernel add to each
-// exchange by themselves on this machine, for comparison with the program's rows.
-bool reads_straight_on(const std::string& device, int reads) {
+// The save's reads (or the load's writes) made straight on the device, with nothing between the
+// reply and the next request but a read and a write: what ovi27-sim, the pseudo-terminal and the
+// kernel add to each exchange by themselves on this machine, for comparison with the program's
+// rows.
+bool straight_on(const std::string& device, int exchanges, bool writes) {
     const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return false;
     termios t{};
@@ -150,16 +151,19 @@ bool reads_straight_on(const std::string& device, int reads) {
     t.c_cc[VTIME] = 0;
     tcsetattr(fd, TCSANOW, &t);
     bool ok = true;
-    for (int k = 0; k < reads && ok; ++k) {
+    for (int k = 0; k < exchanges && ok; ++k) {
         const uint8_t address = (uint8_t)(0xA2 + k);
-        const uint8_t request[3] = {0x07, address, (uint8_t)(0x07 + address)};
-        ok = write(fd, request, sizeof request) == (ssize_t)sizeof request;
+        const uint8_t value = sim::Unit::standard_par()[address];
+        const uint8_t read[3] = {0x07, address, (uint8_t)(0x07 + address)};
+        const uint8_t write[4] = {0x08, address, value, (uint8_t)(0x08 + address + value)};
+        const int length = writes ? 4 : 3, reply = writes ? 2 : 3;
+        ok = ::write(fd, writes ? write : read, length) == length;
         int got = 0;
-        while (ok && got < 3) {
+        while (ok && got < reply) {
             pollfd p{fd, POLLIN, 0};
-            uint8_t reply[16];
+            uint8_t bytes[16];
             ssize_t n = 0;
-            ok = poll(&p, 1, 1000) == 1 && (n = read(fd, reply, sizeof reply)) > 0;
+            ok = poll(&p, 1, 1000) == 1 && (n = ::read(fd, bytes, sizeof bytes)) > 0;
             got += (int)n;
         }
     }
@@ -238,7 +242,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(work);
     std::filesystem::current_path(work);
 
-    std::vector<Row> rows(6);
+    std::vector<Row> rows(7);
     rows[0].work = "live data, 3 s";
     rows[1].work = "vehicle setup, entry reads";
     rows[2].work = "save, 60 reads";
@@ -246,6 +250,7 @@ int main(int argc, char** argv) {
     rows[4].work = "idle main menu, 3 s";
     rows[4].timed = false;
     rows[5].work = "for comparison: the save's reads straight on the device, no program";
+    rows[6].work = "for comparison: the load's writes straight on the device, no program";
 
     run(rows[0], log_path, [] {
         type_key_after(3000, SDLK_ESCAPE);
@@ -281,8 +286,10 @@ int main(int argc, char** argv) {
     Disconnessione();
     uart_shutdown();
     EndComunication();
-    for (int k = 0; k < runs; ++k)
-        run(rows[5], log_path, [&] { return reads_straight_on(sim.device(), 60); });
+    for (int k = 0; k < runs; ++k) {
+        run(rows[5], log_path, [&] { return straight_on(sim.device(), 60, false); });
+        run(rows[6], log_path, [&] { return straight_on(sim.device(), 62, true); });
+    }
 
     std::printf(
         "Every exchange against the line: ovi27-sim on a pseudo-terminal, %u baud, "
