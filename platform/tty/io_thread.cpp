@@ -9,7 +9,6 @@
 #include <ctime>
 #include <thread>
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
@@ -219,10 +218,10 @@ void register_port(int epfd, int i, const Port& p, Registration& r) {
     if (fd >= 0 && epoll_ctl(epfd, EPOLL_CTL_ADD, fd, &e) == 0) r = {fd, p.opened, events};
 }
 
-// epoll_pwait2, with its microsecond time-out; where it is missing (before Linux 5.11) or
-// refused (a sandbox's system call filter), a ppoll on the set, then the events it has.
 std::atomic<bool> have_pwait2{true};
 
+// epoll_pwait2, with its microsecond time-out; where it is missing (before Linux 5.11) or
+// refused (a sandbox's system call filter), a ppoll on the set, then the events it has.
 int wait_events(int epfd, epoll_event* events, int max, const timespec* timeout) {
     if (have_pwait2.load()) {
         const int r = epoll_pwait2(epfd, events, max, timeout, nullptr);
@@ -316,10 +315,9 @@ uint64_t poll_wakeups() { return wakeups.load(); }
 
 void use_epoll_pwait2(bool use) { have_pwait2.store(use); }
 
-static void write_wake() {
-    if (io == nullptr) return;
+static void write_wake(IoThread* self) {
     const uint64_t one = 1;
-    ssize_t r = write(io->wake, &one, sizeof one);
+    ssize_t r = write(self->wake, &one, sizeof one);
     (void)r;
 }
 
@@ -327,7 +325,9 @@ void wake_io_thread() {
     if (io == nullptr || on_io_thread()) return;  // the thread looks again after each round
     // With the interrupt lock held here, the thread could only wait for it: it is woken once the
     // lock is let go.
-    core::when_enabled(write_wake);
+    core::when_enabled([] {
+        if (io != nullptr) write_wake(io);
+    });
 }
 
 void start_io_thread() {
@@ -362,9 +362,7 @@ void stop_io_thread() {
     IoThread* self = io;
     if (self == nullptr || on_io_thread()) return;
     self->stop.store(true);
-    const uint64_t one = 1;
-    ssize_t r = write(self->wake, &one, sizeof one);
-    (void)r;
+    write_wake(self);
     for (int k = 0; k < 500 && !self->done.load(); ++k) {
         const timespec ms{0, 1000000};
         nanosleep(&ms, nullptr);
