@@ -33,6 +33,15 @@ enum : uint8_t {
 // Time of one byte on the wire (10 bits) at a line speed, in microseconds, rounded up.
 uint64_t byte_time_us(unsigned baud);
 
+// How long before a reply byte's wire time to stop sleeping and wait for it awake, learnt from
+// how late this machine's timed wake-ups come: a high quantile of their lateness (about the 90th
+// percentile), followed quickly upwards and slowly downwards, and never beyond kMaxUs.
+struct WakeAhead {
+    static constexpr uint64_t kMaxUs = 500;
+    uint64_t us = 50;
+    void observed(uint64_t late_us);
+};
+
 struct Config {
     uint8_t customer_code = 39;     // answered to connect (01 01 -> code code)
     uint8_t hw_version = 3;         // answered to 02 02 -> 82 v cs

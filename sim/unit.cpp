@@ -19,6 +19,17 @@ uint64_t byte_time_us(unsigned baud)
     return (10'000'000ull + baud - 1) / baud;
 }
 
+void WakeAhead::observed(uint64_t late_us)
+{
+    // A step of a quarter up for one of a thirty-second down settles where about one wake-up
+    // in nine comes later than the margin.
+    if (late_us > us)
+        us += (late_us - us + 3) / 4;
+    else
+        us -= (us - late_us) / 32;
+    us = std::min(us, kMaxUs);
+}
+
 namespace {
 
 // Length of each request frame by its command byte; 0 for a byte that starts no request.

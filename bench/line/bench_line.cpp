@@ -209,8 +209,10 @@ int main(int argc, char** argv) {
     const std::string log_path = (out / "frames.log").string();
     std::filesystem::remove(log_path);
     const std::string link = tty::device_path(0);
-    SimProcess sim(
-        {"--link", link, "--turnaround-us", std::to_string(kTurnaroundUs), "--log", log_path});
+    // The unit's replies at their wire times, not a timed wake-up's lateness after them: the
+    // frame log's times, which the rows are measured by, are the modelled ones.
+    SimProcess sim({"--link", link, "--turnaround-us", std::to_string(kTurnaroundUs), "--log",
+                    log_path, "--exact-times"});
     if (sim.device().empty()) {
         std::printf("ovi27-sim did not come up on %s\n", link.c_str());
         return 1;

@@ -50,6 +50,9 @@ const char kUsage[] =
     "  --state FILE            load the memory from FILE if it exists; the store command saves it\n"
     "  --log FILE              append the timestamped frame log to FILE\n"
     "  --verbose               print the frame log on standard error as well\n"
+    "  --exact-times           send each reply byte at its wire time to within microseconds,\n"
+    "                          waiting out the last moments before it awake (costs processor\n"
+    "                          time; for measuring a program's timing against the line)\n"
     "  --replay FILE.csv       answer live data from a recording of the live data screen, at its\n"
     "                          pace and looping (its types, lambda band and TPS condition too)\n"
     "\n"
@@ -102,6 +105,7 @@ struct Options {
     std::string log;
     std::string replay;
     bool verbose = false;
+    bool exact_times = false;
     std::vector<CountedFault> counted;
     std::vector<RatedFault> rated;
     int silent_after = -1;
@@ -169,7 +173,7 @@ Options parse(int argc, char** argv)
     // As before: an option given twice takes its last value; faults and rates add up.
     cl.app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     std::string link, customer, hw, baud, turnaround, gap, seed, state, log, silent_after, replay;
-    bool verbose = false;
+    bool verbose = false, exact_times = false;
     std::vector<std::string> rates;
     std::vector<std::vector<std::string>> faults(std::size(kFaults));
     struct Single {
@@ -189,6 +193,7 @@ Options parse(int argc, char** argv)
                               {"replay", &replay}};
     for (const Single& o : singles) cl.app.add_option(std::string("--") + o.name, *o.value);
     cl.app.add_flag("--verbose", verbose);
+    cl.app.add_flag("--exact-times", exact_times);
     cl.app.add_option("--rate", rates)
         ->allow_extra_args(false)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
@@ -207,6 +212,7 @@ Options parse(int argc, char** argv)
     o.log = log;
     o.replay = replay;
     o.verbose = verbose;
+    o.exact_times = exact_times;
     if (given("customer-code"))
         o.config.customer_code = (uint8_t)number("customer-code", customer, 0, 255);
     if (given("hw-version")) o.config.hw_version = (uint8_t)number("hw-version", hw, 0, 255);
@@ -389,6 +395,8 @@ int main(int argc, char** argv)
     const uint64_t byte_us = sim::byte_time_us(opt.config.baud);
     uint64_t rx_line_free = 0;  // end of the last request byte on the modelled line
     uint64_t tx_line_free = 0;  // end of the last reply byte
+    // --exact-times: asleep until a little before a byte is due, then polling until it is.
+    sim::WakeAhead ahead;
     size_t log_shown = 0;
     for (;;) {
         uint64_t now = now_us();
@@ -417,12 +425,23 @@ int main(int argc, char** argv)
 
         pollfd fds[3] = {{master, POLLIN, 0}, {signal_pipe[0], POLLIN, 0}, {watch, POLLIN, 0}};
         timespec ts{}, *timeout = nullptr;
+        uint64_t wake_asked = 0;  // when a sleep for a byte was asked to end
+        if (wait_us >= 0 && opt.exact_times) {
+            const int64_t asleep = wait_us - (int64_t)ahead.us;
+            wait_us = std::max<int64_t>(asleep, 0);
+            if (asleep > 0) wake_asked = now + (uint64_t)asleep;
+        }
         if (wait_us >= 0) {
             ts.tv_sec = wait_us / 1000000;
             ts.tv_nsec = (wait_us % 1000000) * 1000;
             timeout = &ts;
         }
-        if (ppoll(fds, watch >= 0 ? 3 : 2, timeout, nullptr) < 0 && errno != EINTR) break;
+        const int ready = ppoll(fds, watch >= 0 ? 3 : 2, timeout, nullptr);
+        if (ready < 0 && errno != EINTR) break;
+        if (ready == 0 && wake_asked) {
+            const uint64_t woke = now_us();
+            ahead.observed(woke > wake_asked ? woke - wake_asked : 0);
+        }
         if (fds[1].revents) break;  // SIGINT, SIGTERM or SIGHUP
         if (fds[2].revents & POLLIN) clear_abandoned_exclusive_mode(watch, slave);
         if (fds[0].revents & POLLIN) {

@@ -172,6 +172,44 @@ TEST(SimUnit, TurnaroundIsConfigurable)
     EXPECT_EQ(first, 1'000'000 + 2 * kByte + 10'000);
 }
 
+// --exact-times: how far ahead of a reply byte the tool stops sleeping. Up a quarter of the way
+// to a later wake-up at once, down a thirty-second of the way to an earlier one, never past the
+// cap; so that in a steady mix most wake-ups come before the byte's time.
+TEST(SimWakeAhead, FollowsTheLateWakeUpsQuicklyAndTheEarlyOnesSlowly)
+{
+    struct Case {
+        uint64_t from, late, to;
+    } const cases[] = {
+        {50, 450, 150},   // later than the margin: a quarter of the difference at once
+        {150, 0, 146},    // on time: a thirty-second of it
+        {150, 150, 150},  // just the margin: no change
+        {400, 10'000'000, sim::WakeAhead::kMaxUs},  // a stall of the machine: capped
+        {0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        sim::WakeAhead a;
+        a.us = c.from;
+        a.observed(c.late);
+        EXPECT_EQ(a.us, c.to) << c.from << " then " << c.late;
+    }
+
+    // Nine wake-ups in ten 40 us late, one 240 us: the margin settles between them, above the
+    // common lateness, so that only the rare late ones miss.
+    sim::WakeAhead a;
+    int missed = 0, seen = 0;
+    for (int k = 0; k < 2000; ++k) {
+        const uint64_t late = k % 10 == 9 ? 240 : 40;
+        if (k >= 1000) {
+            ++seen;
+            if (late > a.us) ++missed;
+            EXPECT_GT(a.us, 40u);
+            EXPECT_LT(a.us, 240u);
+        }
+        a.observed(late);
+    }
+    EXPECT_EQ(missed * 10, seen);
+}
+
 TEST(SimUnit, ProgrammingModeAndStoresAreTracked)
 {
     Banco b;
