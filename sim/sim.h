@@ -37,7 +37,7 @@ uint64_t byte_time_us(unsigned baud);
 // how late this machine's timed wake-ups come: a high quantile of their lateness (about the 90th
 // percentile), followed quickly upwards and slowly downwards, and never beyond kMaxUs.
 struct WakeAhead {
-    static constexpr uint64_t kMaxUs = 500;
+    static constexpr uint64_t kMaxUs = 250;
     uint64_t us = 50;
     void observed(uint64_t late_us);
 };

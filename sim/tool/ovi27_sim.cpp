@@ -19,6 +19,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/ioctl.h>
@@ -51,8 +52,9 @@ const char kUsage[] =
     "  --log FILE              append the timestamped frame log to FILE\n"
     "  --verbose               print the frame log on standard error as well\n"
     "  --exact-times           send each reply byte at its wire time to within microseconds,\n"
-    "                          waiting out the last moments before it awake (costs processor\n"
-    "                          time; for measuring a program's timing against the line)\n"
+    "                          waiting out the last moments before it awake, at real-time\n"
+    "                          priority where allowed (costs processor time; for measuring a\n"
+    "                          program's timing against the line)\n"
     "  --replay FILE.csv       answer live data from a recording of the live data screen, at its\n"
     "                          pace and looping (its types, lambda band and TPS condition too)\n"
     "\n"
@@ -329,6 +331,13 @@ int main(int argc, char** argv)
     // later, so that the line's pace is the modelled one.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     Options opt = parse(argc, argv);
+    if (opt.exact_times) {
+        // Like a unit's own processor, ahead of whatever else the machine is doing, where the
+        // system allows it (a privilege most users lack; without it, the ordinary priority).
+        sched_param rt{};
+        rt.sched_priority = 1;
+        sched_setscheduler(0, SCHED_FIFO, &rt);
+    }
 
     sim::Unit unit(opt.config);
     for (const auto& f : opt.counted) unit.inject(f.fault, f.count, f.command);
