@@ -92,9 +92,22 @@ struct Row {
     bool timed = true;   // false: no exchanges (the idle menu)
 };
 
+// When the key typed during the running work was given to the window, on the frame log's clock
+// (CLOCK_MONOTONIC); 0 while none was.
+std::atomic<uint64_t> key_typed_us{0};
+
+uint64_t monotonic_us() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (uint64_t)t.tv_sec * 1000000u + (uint64_t)t.tv_nsec / 1000u;
+}
+
 // Adds the frames logged from `from` on to the row: one span from the first request's first byte
-// to the last reply's last byte, and the line's time for each exchange in it.
-void add_span(Row& row, const std::vector<Frame>& log, size_t from) {
+// to the last reply's last byte, and the line's time for each exchange in it. Exchanges begun
+// after `until_us` are left out: those of a screen being left on a key. A key that ends a wait
+// for a reply is followed by the program's pause before the next request, which is how the
+// screen is left, not how fast it talks to the unit.
+void add_span(Row& row, const std::vector<Frame>& log, size_t from, uint64_t until_us) {
     const double byte_ms = (double)sim::byte_time_us(kBaud) / 1000.0;
     double first = -1, last = -1;
     for (size_t k = from; k + 1 < log.size(); ++k) {
@@ -102,6 +115,7 @@ void add_span(Row& row, const std::vector<Frame>& log, size_t from) {
         const Frame& rp = log[k + 1];
         if (!rq.request || rp.request) continue;
         const double start = (double)rq.at_us / 1000.0 - rq.bytes * byte_ms;
+        if (start >= (double)until_us / 1000.0) break;
         const double end = (double)rp.at_us / 1000.0 + rp.bytes * byte_ms;
         if (first < 0) first = start;
         last = end;
@@ -116,6 +130,7 @@ void add_span(Row& row, const std::vector<Frame>& log, size_t from) {
 void type_key_after(int ms, SDL_Keycode key) {
     std::thread([ms, key] {
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        key_typed_us.store(monotonic_us());
         SDL_Event e{};
         e.type = SDL_KEYDOWN;
         e.key.keysym.sym = key;
@@ -128,13 +143,15 @@ void type_key_after(int ms, SDL_Keycode key) {
 // Runs one piece of work and adds its frames, time and processor time to the row.
 void run(Row& row, const std::string& log_path, const std::function<bool()>& work) {
     const size_t from = read_log(log_path).size();
+    key_typed_us.store(0);
     const double w0 = wall_ms(), c0 = cpu_ms();
     const bool ok = work();
     row.wall_ms += wall_ms() - w0;
     row.cpu_ms += cpu_ms() - c0;
     if (!ok) std::fprintf(stderr, "bench_line: %s failed once\n", row.work.c_str());
     std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the log's last line written
-    if (row.timed) add_span(row, read_log(log_path), from);
+    const uint64_t key = key_typed_us.load();
+    if (row.timed) add_span(row, read_log(log_path), from, key != 0 ? key : UINT64_MAX);
 }
 
 // The save's reads (or the load's writes) made straight on the device, with nothing between the
@@ -254,12 +271,12 @@ int main(int argc, char** argv) {
     rows[5].work = "for comparison: the save's reads straight on the device, no program";
     rows[6].work = "for comparison: the load's writes straight on the device, no program";
 
-    run(rows[0], log_path, [] {
-        type_key_after(3000, SDLK_ESCAPE);
-        VisualizzazioneParametri();
-        return true;
-    });
     for (int k = 0; k < runs; ++k) {
+        run(rows[0], log_path, [] {
+            type_key_after(3000, SDLK_ESCAPE);
+            VisualizzazioneParametri();
+            return true;
+        });
         // The screen reads its settings, draws the first and waits: Esc once they are read.
         run(rows[1], log_path, [] {
             type_key_after(1500, SDLK_ESCAPE);
