@@ -61,6 +61,7 @@ struct Frame {
     uint64_t at_us;
     bool request;
     int bytes;
+    std::vector<uint8_t> data;
 };
 
 std::vector<Frame> read_log(const std::string& path) {
@@ -75,9 +76,9 @@ std::vector<Frame> read_log(const std::string& path) {
         if (line.find('!') != std::string::npos) continue;  // a fault or stray bytes
         std::istringstream hex(line.substr((size_t)used));
         std::string b;
-        int n = 0;
-        while (hex >> b) ++n;
-        frames.push_back(Frame{s * 1000000 + us, dir == '>', n});
+        std::vector<uint8_t> data;
+        while (hex >> b) data.push_back((uint8_t)std::stoul(b, nullptr, 16));
+        frames.push_back(Frame{s * 1000000 + us, dir == '>', (int)data.size(), data});
     }
     return frames;
 }
@@ -107,7 +108,13 @@ uint64_t monotonic_us() {
 // after `until_us` are left out: those of a screen being left on a key. A key that ends a wait
 // for a reply is followed by the program's pause before the next request, which is how the
 // screen is left, not how fast it talks to the unit.
-void add_span(Row& row, const std::vector<Frame>& log, size_t from, uint64_t until_us) {
+struct Exchange {
+    std::vector<uint8_t> request;
+    int reply = 0;  // bytes
+};
+
+void add_span(Row& row, const std::vector<Frame>& log, size_t from, uint64_t until_us,
+              std::vector<Exchange>* counted) {
     const double byte_ms = (double)sim::byte_time_us(kBaud) / 1000.0;
     double first = -1, last = -1;
     for (size_t k = from; k + 1 < log.size(); ++k) {
@@ -120,6 +127,7 @@ void add_span(Row& row, const std::vector<Frame>& log, size_t from, uint64_t unt
         if (first < 0) first = start;
         last = end;
         row.exchanges++;
+        if (counted) counted->push_back(Exchange{rq.data, rp.bytes});
         row.line_ms += (rq.bytes + rp.bytes) * byte_ms + (double)kTurnaroundUs / 1000.0;
         ++k;
     }
@@ -141,7 +149,8 @@ void type_key_after(int ms, SDL_Keycode key) {
 }
 
 // Runs one piece of work and adds its frames, time and processor time to the row.
-void run(Row& row, const std::string& log_path, const std::function<bool()>& work) {
+void run(Row& row, const std::string& log_path, const std::function<bool()>& work,
+         std::vector<Exchange>* counted = nullptr) {
     const size_t from = read_log(log_path).size();
     key_typed_us.store(0);
     const double w0 = wall_ms(), c0 = cpu_ms();
@@ -151,14 +160,28 @@ void run(Row& row, const std::string& log_path, const std::function<bool()>& wor
     if (!ok) std::fprintf(stderr, "bench_line: %s failed once\n", row.work.c_str());
     std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the log's last line written
     const uint64_t key = key_typed_us.load();
-    if (row.timed) add_span(row, read_log(log_path), from, key != 0 ? key : UINT64_MAX);
+    if (row.timed)
+        add_span(row, read_log(log_path), from, key != 0 ? key : UINT64_MAX, counted);
 }
 
-// The save's reads (or the load's writes) made straight on the device, with nothing between the
-// reply and the next request but a read and a write: what ovi27-sim, the pseudo-terminal and the
-// kernel add to each exchange by themselves on this machine, for comparison with the program's
-// rows.
-bool straight_on(const std::string& device, int exchanges, bool writes) {
+// The save's reads, the load's writes or the live data's frames made straight on the device, with
+// nothing between the reply and the next request but a read and a write: what ovi27-sim, the
+// pseudo-terminal and the kernel add to each exchange by themselves on this machine, for
+// comparison with the program's rows.
+std::vector<Exchange> parameter_exchanges(int count, bool writes) {
+    std::vector<Exchange> list;
+    for (int k = 0; k < count; ++k) {
+        const uint8_t address = (uint8_t)(0xA2 + k);
+        const uint8_t value = sim::Unit::standard_par()[address];
+        if (writes)
+            list.push_back({{0x08, address, value, (uint8_t)(0x08 + address + value)}, 2});
+        else
+            list.push_back({{0x07, address, (uint8_t)(0x07 + address)}, 3});
+    }
+    return list;
+}
+
+bool straight_on(const std::string& device, const std::vector<Exchange>& exchanges) {
     const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return false;
     termios t{};
@@ -168,15 +191,11 @@ bool straight_on(const std::string& device, int exchanges, bool writes) {
     t.c_cc[VTIME] = 0;
     tcsetattr(fd, TCSANOW, &t);
     bool ok = true;
-    for (int k = 0; k < exchanges && ok; ++k) {
-        const uint8_t address = (uint8_t)(0xA2 + k);
-        const uint8_t value = sim::Unit::standard_par()[address];
-        const uint8_t read[3] = {0x07, address, (uint8_t)(0x07 + address)};
-        const uint8_t write[4] = {0x08, address, value, (uint8_t)(0x08 + address + value)};
-        const int length = writes ? 4 : 3, reply = writes ? 2 : 3;
-        ok = ::write(fd, writes ? write : read, length) == length;
+    for (size_t k = 0; k < exchanges.size() && ok; ++k) {
+        const std::vector<uint8_t>& request = exchanges[k].request;
+        ok = ::write(fd, request.data(), request.size()) == (ssize_t)request.size();
         int got = 0;
-        while (ok && got < reply) {
+        while (ok && got < exchanges[k].reply) {
             pollfd p{fd, POLLIN, 0};
             uint8_t bytes[16];
             ssize_t n = 0;
@@ -261,7 +280,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(work);
     std::filesystem::current_path(work);
 
-    std::vector<Row> rows(7);
+    std::vector<Row> rows(8);
     rows[0].work = "live data, 3 s";
     rows[1].work = "vehicle setup, entry reads";
     rows[2].work = "save, 60 reads";
@@ -270,13 +289,18 @@ int main(int argc, char** argv) {
     rows[4].timed = false;
     rows[5].work = "for comparison: the save's reads straight on the device, no program";
     rows[6].work = "for comparison: the load's writes straight on the device, no program";
+    rows[7].work = "for comparison: the live data's frames straight on the device, no program";
+    std::vector<Exchange> live_frames;  // as the live data made them, in its first run
 
     for (int k = 0; k < runs; ++k) {
-        run(rows[0], log_path, [] {
-            type_key_after(3000, SDLK_ESCAPE);
-            VisualizzazioneParametri();
-            return true;
-        });
+        run(
+            rows[0], log_path,
+            [] {
+                type_key_after(3000, SDLK_ESCAPE);
+                VisualizzazioneParametri();
+                return true;
+            },
+            k == 0 ? &live_frames : nullptr);
         // The screen reads its settings, draws the first and waits: Esc once they are read.
         run(rows[1], log_path, [] {
             type_key_after(1500, SDLK_ESCAPE);
@@ -306,8 +330,11 @@ int main(int argc, char** argv) {
     uart_shutdown();
     EndComunication();
     for (int k = 0; k < runs; ++k) {
-        run(rows[5], log_path, [&] { return straight_on(sim.device(), 60, false); });
-        run(rows[6], log_path, [&] { return straight_on(sim.device(), 62, true); });
+        run(rows[5], log_path,
+            [&] { return straight_on(sim.device(), parameter_exchanges(60, false)); });
+        run(rows[6], log_path,
+            [&] { return straight_on(sim.device(), parameter_exchanges(62, true)); });
+        run(rows[7], log_path, [&] { return straight_on(sim.device(), live_frames); });
     }
 
     std::printf(
@@ -316,8 +343,10 @@ int main(int argc, char** argv) {
         kBaud, (unsigned long long)kTurnaroundUs,
         getenv("SDL_VIDEODRIVER") ? "no display (SDL dummy driver)" : "under Xvfb", runs);
     print(rows);
-    std::printf("live data as a share of what the line allows: %.3f\n",
-                rows[0].time_ms > 0 ? rows[0].line_ms / rows[0].time_ms : 0.0);
+    std::printf("live data as a share of what the line allows: %.3f (its frames straight on the "
+                "device: %.3f)\n",
+                rows[0].time_ms > 0 ? rows[0].line_ms / rows[0].time_ms : 0.0,
+                rows[7].time_ms > 0 ? rows[7].line_ms / rows[7].time_ms : 0.0);
 
     std::filesystem::remove(work / "bench.ovi");
     return 0;
