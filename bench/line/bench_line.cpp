@@ -160,8 +160,7 @@ void run(Row& row, const std::string& log_path, const std::function<bool()>& wor
     if (!ok) std::fprintf(stderr, "bench_line: %s failed once\n", row.work.c_str());
     std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the log's last line written
     const uint64_t key = key_typed_us.load();
-    if (row.timed)
-        add_span(row, read_log(log_path), from, key != 0 ? key : UINT64_MAX, counted);
+    if (row.timed) add_span(row, read_log(log_path), from, key != 0 ? key : UINT64_MAX, counted);
 }
 
 // The save's reads, the load's writes or the live data's frames made straight on the device, with
@@ -343,10 +342,11 @@ int main(int argc, char** argv) {
         kBaud, (unsigned long long)kTurnaroundUs,
         getenv("SDL_VIDEODRIVER") ? "no display (SDL dummy driver)" : "under Xvfb", runs);
     print(rows);
-    std::printf("live data as a share of what the line allows: %.3f (its frames straight on the "
-                "device: %.3f)\n",
-                rows[0].time_ms > 0 ? rows[0].line_ms / rows[0].time_ms : 0.0,
-                rows[7].time_ms > 0 ? rows[7].line_ms / rows[7].time_ms : 0.0);
+    std::printf(
+        "live data as a share of what the line allows: %.3f (its frames straight on the "
+        "device: %.3f)\n",
+        rows[0].time_ms > 0 ? rows[0].line_ms / rows[0].time_ms : 0.0,
+        rows[7].time_ms > 0 ? rows[7].line_ms / rows[7].time_ms : 0.0);
 
     std::filesystem::remove(work / "bench.ovi");
     return 0;
