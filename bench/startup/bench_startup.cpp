@@ -3,6 +3,7 @@
 // it costs the host processor.
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 
 #include "comuni/headers/comuni.h"
 #include "library/seriale.h"
@@ -46,6 +47,10 @@ Run run_once() {
 }  // namespace
 
 int main() {
+    // The program keeps its job log in the working folder: this one's, not the caller's.
+    const std::filesystem::path work = std::filesystem::path(OVI27_BENCH_DIR) / "work";
+    std::filesystem::create_directories(work);
+    std::filesystem::current_path(work);
     const int runs = 20;
     Run first = run_once();
     double host_total = 0;
