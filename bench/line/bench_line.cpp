@@ -60,8 +60,8 @@ double cpu_ms() {
 struct Frame {
     uint64_t at_us;
     bool request;
-    int bytes;
     std::vector<uint8_t> data;
+    int bytes() const { return (int)data.size(); }
 };
 
 std::vector<Frame> read_log(const std::string& path) {
@@ -78,7 +78,7 @@ std::vector<Frame> read_log(const std::string& path) {
         std::string b;
         std::vector<uint8_t> data;
         while (hex >> b) data.push_back((uint8_t)std::stoul(b, nullptr, 16));
-        frames.push_back(Frame{s * 1000000 + us, dir == '>', (int)data.size(), data});
+        frames.push_back(Frame{s * 1000000 + us, dir == '>', data});
     }
     return frames;
 }
@@ -103,15 +103,17 @@ uint64_t monotonic_us() {
     return (uint64_t)t.tv_sec * 1000000u + (uint64_t)t.tv_nsec / 1000u;
 }
 
-// Adds the frames logged from `from` on to the row: one span from the first request's first byte
-// to the last reply's last byte, and the line's time for each exchange in it. Exchanges begun
-// after `until_us` are left out: those of a screen being left on a key. A key that ends a wait
-// for a reply is followed by the program's pause before the next request, which is how the
-// screen is left, not how fast it talks to the unit.
+// A request and the length of its reply.
 struct Exchange {
     std::vector<uint8_t> request;
     int reply = 0;  // bytes
 };
+
+// Adds the frames logged from `from` on to the row: one span from the first request's first byte
+// to the last reply's last byte, and the line's time for each exchange in it (each also added to
+// `counted` when given). Exchanges begun after `until_us` are left out: those of a screen being
+// left on a key. A key that ends a wait for a reply is followed by the program's pause before the
+// next request, which is how the screen is left, not how fast it talks to the unit.
 
 void add_span(Row& row, const std::vector<Frame>& log, size_t from, uint64_t until_us,
               std::vector<Exchange>* counted) {
@@ -121,14 +123,14 @@ void add_span(Row& row, const std::vector<Frame>& log, size_t from, uint64_t unt
         const Frame& rq = log[k];
         const Frame& rp = log[k + 1];
         if (!rq.request || rp.request) continue;
-        const double start = (double)rq.at_us / 1000.0 - rq.bytes * byte_ms;
+        const double start = (double)rq.at_us / 1000.0 - rq.bytes() * byte_ms;
         if (start >= (double)until_us / 1000.0) break;
-        const double end = (double)rp.at_us / 1000.0 + rp.bytes * byte_ms;
+        const double end = (double)rp.at_us / 1000.0 + rp.bytes() * byte_ms;
         if (first < 0) first = start;
         last = end;
         row.exchanges++;
-        if (counted) counted->push_back(Exchange{rq.data, rp.bytes});
-        row.line_ms += (rq.bytes + rp.bytes) * byte_ms + (double)kTurnaroundUs / 1000.0;
+        if (counted) counted->push_back(Exchange{rq.data, rp.bytes()});
+        row.line_ms += (rq.bytes() + rp.bytes()) * byte_ms + (double)kTurnaroundUs / 1000.0;
         ++k;
     }
     if (first >= 0) row.time_ms += last - first;
@@ -163,10 +165,7 @@ void run(Row& row, const std::string& log_path, const std::function<bool()>& wor
     if (row.timed) add_span(row, read_log(log_path), from, key != 0 ? key : UINT64_MAX, counted);
 }
 
-// The save's reads, the load's writes or the live data's frames made straight on the device, with
-// nothing between the reply and the next request but a read and a write: what ovi27-sim, the
-// pseudo-terminal and the kernel add to each exchange by themselves on this machine, for
-// comparison with the program's rows.
+// The save's reads (or the load's writes) of the parameters from 0xA2 on.
 std::vector<Exchange> parameter_exchanges(int count, bool writes) {
     std::vector<Exchange> list;
     for (int k = 0; k < count; ++k) {
@@ -180,6 +179,10 @@ std::vector<Exchange> parameter_exchanges(int count, bool writes) {
     return list;
 }
 
+// The save's reads, the load's writes or the live data's frames made straight on the device, with
+// nothing between the reply and the next request but a read and a write: what ovi27-sim, the
+// pseudo-terminal and the kernel add to each exchange by themselves on this machine, for
+// comparison with the program's rows.
 bool straight_on(const std::string& device, const std::vector<Exchange>& exchanges) {
     const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return false;
