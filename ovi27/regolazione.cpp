@@ -78,10 +78,25 @@ uint8_t SogliaTpsPerUnita(uint8_t b, uint8_t tipo, uint8_t isteresi)
     return b;
 }
 
+int8_t TpsFissoOff(uint8_t cfg13, uint8_t par190, uint8_t tipo)
+{
+    uint8_t b = cfg13;
+
+    if (b == 0) return 1;
+    // The byte as the unit forms it (less the hysteresis, inverted only when there is one):
+    // 255 means off as well. That is 255 itself with no hysteresis (or a hysteresis of 255 on a
+    // sensor that is not inverted); with a hysteresis 255 is a value raised by it.
+    if (b > par190) b = (uint8_t)(b - par190);
+    if (TpsInvertito(tipo) && par190 != 0) b = (uint8_t)(255 - b);
+    return b == 255;
+}
+
 int8_t RegolazioneOff(const Regolazione* r, const uint8_t* buffer)
 {
     int16_t b = buffer[r->posizione];
 
+    if (r->codifica == CODIFICA_TPS_FISSO)
+        return TpsFissoOff((uint8_t)b, buffer[r->segno], tipo_tps);
     return r->off != NESSUN_OFF && (b == r->off || b == r->off_anche);
 }
 

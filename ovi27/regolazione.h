@@ -74,6 +74,8 @@ uint8_t SommaLimitata(uint16_t a, uint16_t b);
 // (0 = off). The first undoes the second wherever the sum did not stop at 255.
 uint8_t TpsFissoDaUnita(uint8_t cfg13, uint8_t par190, uint8_t tipo);
 uint8_t TpsFissoPerUnita(uint8_t b, uint8_t par190, uint8_t tipo);
+// Whether Cfg 13 holds the fixed TPS value off: 0, or a byte that stands for 255 (see the .cpp).
+int8_t TpsFissoOff(uint8_t cfg13, uint8_t par190, uint8_t tipo);
 
 // The W.O.T. TPS threshold: from the unit's Par 193 to the volts byte shown, and from the volts
 // byte typed to the unit's form written to Cfg 8.

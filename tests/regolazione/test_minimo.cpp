@@ -95,6 +95,34 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"FixedTpsReadBackType0", {Cfg(13, 61), Par(190, 10)}, Giu(6), {}, "1 V"},
         Caso{"FixedTpsZeroIsOff", {Cfg(13, 0), Par(190, 10)}, Giu(6), {}, "OFF"},
         Caso{"FixedTpsDerived255IsOff", {Cfg(13, 0), Par(190, 10)}, Giu(6), {}, "OFF", 3},
+        // 255 with no hysteresis stands for 255, which is off as well: shown OFF, and Enter
+        // opens the entry rather than writing the byte off.
+        Caso{"FixedTps255NoHysteresisIsOffType0", {Cfg(13, 255), Par(190, 0)}, Giu(6), {}, "OFF"},
+        Caso{
+            "FixedTps255NoHysteresisIsOffType1", {Cfg(13, 255), Par(190, 0)}, Giu(6), {}, "OFF", 1},
+        Caso{"FixedTps255NoHysteresisEnterOpensEntryType0",
+             {Cfg(13, 255), Par(190, 0)},
+             Giu(6) + E + "1.0" + E,
+             {"05 0D 33 45"},
+             "1 V"},
+        Caso{"FixedTps255NoHysteresisEnterOpensEntryType1",
+             {Cfg(13, 255), Par(190, 0)},
+             Giu(6) + E + "1.0" + E,
+             {"05 0D CC DE"},
+             "1 V",
+             1},
+        Caso{"FixedTps255NoHysteresisEscWritesOff",
+             {Cfg(13, 255), Par(190, 0)},
+             Giu(6) + E + kEsc,
+             {C(13, 0)},
+             "OFF",
+             1},
+        // With a hysteresis 255 is a real value (raised by it): Enter switches it off.
+        Caso{"FixedTps255WithHysteresisIsAValue",
+             {Cfg(13, 255), Par(190, 10)},
+             Giu(6) + E,
+             {C(13, 0)},
+             "OFF"},
         Caso{
             "FixedTpsEnterSwitchesOff", {Cfg(13, 61), Par(190, 10)}, Giu(6) + E, {C(13, 0)}, "OFF"},
         Caso{"FixedTpsAbove5VoltIsOff",
@@ -142,7 +170,8 @@ INSTANTIATE_TEST_SUITE_P(
     NomeCaso);
 
 // The fixed TPS value typed, then the screen opened again: it shows the value that the byte sent
-// to Cfg 13 stands for both times, and OFF exactly when that byte is 0 (the fixed value off).
+// to Cfg 13 stands for both times, and OFF exactly when that byte is an off code: 0, or 255 with
+// no hysteresis (typing 0 V for an inverted sensor with no hysteresis sends 255).
 struct TpsFisso {
     uint8_t tps;
     uint8_t isteresi;  // Par 190
@@ -167,7 +196,8 @@ TEST_P(FixedTps, ShownAfterTheEditAsOnReopening)
     EXPECT_EQ(ConfiguraMinimo(), 27);
     const std::string riaperto = Mostrato();
     EXPECT_EQ(dopo, riaperto);
-    EXPECT_EQ(riaperto == "OFF", unit->cfg(13) == 0) << riaperto;
+    const bool codice_off = unit->cfg(13) == 0 || (unit->cfg(13) == 255 && c.isteresi == 0);
+    EXPECT_EQ(riaperto == "OFF", codice_off) << riaperto;
 }
 
 std::vector<TpsFisso> CasiTpsFisso()
