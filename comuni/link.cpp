@@ -28,6 +28,12 @@ static int8_t tasti_trattenuti = 0;
 static int8_t timeout_su_testo = 0;
 // While set, a read or write given up shows no time-out screen at all.
 static int8_t timeout_muto = 0;
+// A unit has been connected, and the port's openings then: once the port's device has been
+// opened again (a cable pulled and plugged back, another unit on the same port) the unit behind
+// it has not been connected, and nothing is sent to it but the connection.
+static int8_t collegata = 0;
+static unsigned aperture_collegate = 0;
+static int8_t da_collegare = 0;
 
 int8_t TrattieniTasti(int8_t si_trattieni)
 {
@@ -38,7 +44,12 @@ int8_t TrattieniTasti(int8_t si_trattieni)
 
 void TimeOutSuTesto(int8_t si_testo) { timeout_su_testo = si_testo; }
 
-void TimeOutMuto(int8_t si_muto) { timeout_muto = si_muto; }
+int8_t TimeOutMuto(int8_t si_muto)
+{
+    int8_t prima = timeout_muto;
+    timeout_muto = si_muto;
+    return prima;
+}
 
 // What ends a wait early: a key waiting, or the user closing the window (kbhit counts it as a
 // key left for the caller: the quit runs at the caller's next key read).
@@ -53,6 +64,37 @@ static int TastoInAttesa(void)
 static void ControllaUscita(void)
 {
     if (tasti_trattenuti) quit_if_requested();
+}
+
+int8_t UnitaDaCollegare(void)
+{
+    if (collegata && !da_collegare && AperturePorta() != aperture_collegate) da_collegare = 1;
+    return da_collegare;
+}
+
+void LinkDimentica(void)
+{
+    collegata = 0;
+    aperture_collegate = 0;
+    da_collegare = 0;
+}
+
+// The unit has accepted the connection on the port as it is open now.
+static void Collegata(uint8_t codice)
+{
+    codice_unita = codice;
+    collegata = 1;
+    aperture_collegate = AperturePorta();
+    da_collegare = 0;
+}
+
+// An exchange about to be sent to a unit that has not been connected is given up at once, as
+// after its time-outs, without a byte on the line.
+static int8_t NonCollegata(void)
+{
+    if (!UnitaDaCollegare()) return 0;
+    num_timeout = 21;
+    return 1;
 }
 
 static void ScartaRicevuti(void)
@@ -136,6 +178,7 @@ uint8_t RiceviDatoGenerale(uint8_t comando, int8_t si_address, uint8_t address, 
     pressed = 0;
     do {
         ControllaUscita();
+        if (NonCollegata()) break;
         ScartaRicevuti();
         AzzeraCheckSum();
         TrasmCar(comando);
@@ -180,6 +223,7 @@ uint8_t MandaComandoGenerale(uint8_t comando, int8_t si_dato, uint8_t value, int
     pressed = 0;
     do {
         ControllaUscita();
+        if (NonCollegata()) break;
         ScartaRicevuti();
         AzzeraCheckSum();
         TrasmCar(comando);
@@ -204,10 +248,12 @@ uint8_t MandaComandoGenerale(uint8_t comando, int8_t si_dato, uint8_t value, int
     return EsitoScambio(riuscito);
 }
 
-void Connessione(int8_t cliente)
+// The connect exchange (01 01, answered by the customer code twice): COLLEGAMENTO_FATTO with the
+// code accepted, COLLEGAMENTO_RIFIUTATO with another code (or two that differ; the second one is
+// in *codice), COLLEGAMENTO_MUTO when the unit did not answer. Keys are held meanwhile.
+static uint8_t Collega(int8_t cliente, uint8_t* codice)
 {
     uint8_t primo, secondo;
-    uint8_t riconosciuta = 0;
     int8_t prima = TrattieniTasti(1);
 
     num_timeout = 0;
@@ -217,22 +263,66 @@ void Connessione(int8_t cliente)
         ReciveCar(&primo);
         if (primo == LINK_BUSY) continue;
         ReciveCar(&secondo);
-        if (secondo != primo || (secondo != (uint8_t)cliente && secondo != codice_universale)) {
-            MessaggioError("CONNECTION ERROR !");
-            Disconnessione();
-            exit(1);
-        }
-        riconosciuta = 1;
-        codice_unita = secondo;
-    } while (!riconosciuta && num_timeout <= 20);
-    if (!riconosciuta) {
-        MessaggioError("CONNECTION ERROR !");
-        exit(1);
-    }
+        *codice = secondo;
+        TrattieniTasti(prima);
+        if (secondo != primo || (secondo != (uint8_t)cliente && secondo != codice_universale))
+            return COLLEGAMENTO_RIFIUTATO;
+        return COLLEGAMENTO_FATTO;
+    } while (num_timeout <= 20);
     TrattieniTasti(prima);
+    return COLLEGAMENTO_MUTO;
 }
 
-void Disconnessione(void)
+void Connessione(int8_t cliente)
+{
+    uint8_t codice = 0;
+
+    switch (Collega(cliente, &codice)) {
+    case COLLEGAMENTO_FATTO: Collegata(codice); return;
+    case COLLEGAMENTO_RIFIUTATO:
+        MessaggioError("CONNECTION ERROR !");
+        Disconnessione();
+        exit(1);
+    default: MessaggioError("CONNECTION ERROR !"); exit(1);
+    }
+}
+
+// The probe the port search makes (0A 0A, answered 0x82 first), as an exchange of the link: the
+// unit is there and speaks the protocol. 0 when it answered so.
+static uint8_t Sonda(void)
+{
+    uint8_t primo;
+    int8_t prima = TrattieniTasti(1);
+
+    num_timeout = 0;
+    do {
+        quit_if_requested();
+        // The probe's answer is its first byte alone.
+        ScartaRicevuti();
+        TrasmCar(0x0A);
+        TrasmCar(0x0A);
+        if (AspettaCaratteri(1)) continue;
+        ReciveCar(&primo);
+        if (primo == LINK_BUSY) continue;
+        TrattieniTasti(prima);
+        return primo == LINK_ACK ? 0 : 1;
+    } while (num_timeout <= 20);
+    TrattieniTasti(prima);
+    return 1;
+}
+
+uint8_t Ricollegamento(int8_t cliente, uint8_t* codice)
+{
+    uint8_t esito;
+
+    *codice = 0;
+    if (Sonda()) return COLLEGAMENTO_MUTO;
+    esito = Collega(cliente, codice);
+    if (esito == COLLEGAMENTO_FATTO) Collegata(*codice);
+    return esito;
+}
+
+uint8_t Disconnessione(void)
 {
     uint8_t primo, secondo;
     uint8_t confermata = 0;
@@ -247,6 +337,7 @@ void Disconnessione(void)
         if (primo == LINK_ACK && secondo == LINK_ACK) confermata = 1;
     } while (!confermata && num_timeout < 20);
     TrattieniTasti(prima);
+    return confermata ? 0 : 1;
 }
 
 int PrendiTasto(void)

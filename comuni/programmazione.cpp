@@ -6,10 +6,12 @@
 #include "platform/lifecycle.h"
 #include "workshop/giornale.h"
 
-// The bracket open (programming mode switched on and not yet off), and the result of its first
-// exchange that failed (ESITO_FATTO while none has).
+// The bracket open (programming mode switched on and not yet closed by Programmazione(0)), the
+// result of its first exchange that failed (ESITO_FATTO while none has), and whether the attempt
+// at switching programming mode off after that failure has been made.
 static int8_t in_programmazione = 0;
 static uint8_t esito_programmazione = ESITO_FATTO;
+static int8_t spenta = 0;
 // The writes go to the job log one line each (a load has a line of its own instead).
 static int8_t scritture_nel_giornale = 1;
 
@@ -19,6 +21,7 @@ void ProgrammazioneDimentica(void)
 {
     in_programmazione = 0;
     esito_programmazione = ESITO_FATTO;
+    spenta = 0;
     scritture_nel_giornale = 1;
 }
 
@@ -33,17 +36,53 @@ static uint8_t Esito(uint8_t r)
     return ESITO_TASTO;
 }
 
-// One exchange of the sequence: not sent when an earlier one of the same bracket has failed; a
-// failure inside the bracket is kept as the bracket's result.
+// The one attempt, with its usual retries, at leaving the unit out of programming mode once the
+// bracket's sequence has failed: made at once, before any time-out screen, so that the unit is not
+// left in programming mode while the screen waits for its key. It shows nothing whatever becomes
+// of it, and keys typed meanwhile wait for the screen.
+static void Spegni(void)
+{
+    int8_t muto = TimeOutMuto(1);
+    int8_t tasti = TrattieniTasti(1);
+
+    spenta = 1;
+    MandaComandoGenerale(12, 1, 0, 0, 0);
+    TrattieniTasti(tasti);
+    TimeOutMuto(muto);
+}
+
+// An exchange of the link run with its time-out screen held back; `giornale` set when it is a
+// write with its line in the job log. What a failure then sets off comes in this order: the job log's line (with
+// the time the exchange was given up), the bracket's attempt at programming mode off, and only
+// then the time-out screen, when the exchange was given up and the screen is not kept quiet by
+// the caller.
+static uint8_t Esegui(uint8_t comando, int8_t si_dato, uint8_t value, int8_t due_byte,
+                      uint8_t byte_alto, int8_t lettura, int8_t giornale)
+{
+    int8_t muto = TimeOutMuto(1);
+    uint8_t esito;
+
+    if (lettura)
+        esito = Esito(RiceviDatoGenerale(comando, 1, byte_alto, 0));
+    else
+        esito = Esito(MandaComandoGenerale(comando, si_dato, value, due_byte, byte_alto));
+    TimeOutMuto(muto);
+    if (giornale) GiornaleScrittura(comando, byte_alto, value, esito);
+    if (esito == ESITO_FATTO) return esito;
+    if (in_programmazione && esito_programmazione == ESITO_FATTO) {
+        esito_programmazione = esito;
+        Spegni();
+    }
+    if (esito == ESITO_ABBANDONATO && !muto) TimeOutScreen();
+    return esito;
+}
+
+// One exchange of the sequence: not sent when an earlier one of the same bracket has failed.
 static uint8_t Scambio(uint8_t comando, int8_t si_dato, uint8_t value, int8_t due_byte,
                        uint8_t byte_alto)
 {
-    uint8_t esito;
-
     if (in_programmazione && esito_programmazione != ESITO_FATTO) return esito_programmazione;
-    esito = Esito(MandaComandoGenerale(comando, si_dato, value, due_byte, byte_alto));
-    if (in_programmazione && esito_programmazione == ESITO_FATTO) esito_programmazione = esito;
-    return esito;
+    return Esegui(comando, si_dato, value, due_byte, byte_alto, 0, 0);
 }
 
 static uint8_t Lettura(uint8_t comando, uint8_t indirizzo, uint8_t* dove)
@@ -51,10 +90,9 @@ static uint8_t Lettura(uint8_t comando, uint8_t indirizzo, uint8_t* dove)
     uint8_t esito;
 
     if (in_programmazione && esito_programmazione != ESITO_FATTO) return esito_programmazione;
-    esito = Esito(RiceviDatoGenerale(comando, 1, indirizzo, 0));
+    esito = Esegui(comando, 1, 0, 0, indirizzo, 1, 0);
     if (esito == ESITO_FATTO) *dove = recived_byte;
     if (esito == ESITO_FATTO) GiornaleLetto(comando, indirizzo, recived_byte);
-    if (in_programmazione && esito_programmazione == ESITO_FATTO) esito_programmazione = esito;
     return esito;
 }
 
@@ -62,12 +100,8 @@ static uint8_t Lettura(uint8_t comando, uint8_t indirizzo, uint8_t* dove)
 // known. A write the bracket no longer sends is no write, and has no line.
 static uint8_t Scrittura(uint8_t comando, uint8_t indirizzo, uint8_t valore)
 {
-    uint8_t esito;
-
     if (in_programmazione && esito_programmazione != ESITO_FATTO) return esito_programmazione;
-    esito = Scambio(comando, 1, valore, 1, indirizzo);
-    if (scritture_nel_giornale) GiornaleScrittura(comando, indirizzo, valore, esito);
-    return esito;
+    return Esegui(comando, 1, valore, 1, indirizzo, 0, scritture_nel_giornale);
 }
 
 uint8_t ScriviCfg(uint8_t indirizzo, uint8_t valore) { return Scrittura(5, indirizzo, valore); }
@@ -80,6 +114,18 @@ uint8_t LeggiPar(uint8_t indirizzo, uint8_t* dove) { return Lettura(7, indirizzo
 
 uint8_t Memorizza(void) { return Scambio(13, 0, 0, 0, 0); }
 
+// Not an edit: a key that stops it stays for the main menu, as it always has.
+uint8_t Ripristino(void)
+{
+    int8_t muto = TimeOutMuto(1);
+    uint8_t r = MandaComandoGenerale(5, 1, 0, 1, 7);
+
+    TimeOutMuto(muto);
+    GiornaleReset(r);
+    if (r && !pressed && !muto) TimeOutScreen();
+    return r;
+}
+
 uint8_t Programmazione(int8_t si_attiva)
 {
     uint8_t esito;
@@ -87,21 +133,27 @@ uint8_t Programmazione(int8_t si_attiva)
     if (si_attiva) {
         in_programmazione = 1;
         esito_programmazione = ESITO_FATTO;
+        spenta = 0;
         return Scambio(12, 1, 1, 0, 0);
     }
     if (!in_programmazione || esito_programmazione == ESITO_FATTO) {
         // The sequence went through (or no bracket is open): an ordinary exchange, whose failure
         // is the bracket's.
         in_programmazione = 0;
-        return Esito(MandaComandoGenerale(12, 1, 0, 0, 0));
+        return Esegui(12, 1, 0, 0, 0, 0, 0);
     }
-    // The sequence failed and its time-out screen (if any) has been shown: one attempt, with its
-    // usual retries, at leaving the unit out of programming mode, silent whatever becomes of it.
+    // The sequence failed: its attempt at programming mode off has been made already.
     in_programmazione = 0;
     esito = esito_programmazione;
     esito_programmazione = ESITO_FATTO;
-    TimeOutMuto(1);
-    Esito(MandaComandoGenerale(12, 1, 0, 0, 0));
-    TimeOutMuto(0);
+    if (!spenta) Spegni();
+    spenta = 0;
     return esito;
+}
+
+void ProgrammazioneChiudi(void)
+{
+    if (!in_programmazione) return;
+    if (!spenta) Spegni();
+    ProgrammazioneDimentica();
 }

@@ -145,6 +145,8 @@ static uint8_t ProvaPorta(void)
 
 const char* NomePorta(void) { return uart_port_name(porta); }
 
+unsigned AperturePorta(void) { return uart_port_openings(porta); }
+
 uint8_t InitPorta(void)
 {
     uint8_t trovata = 0;

@@ -15,6 +15,8 @@ uint8_t LunghezzaDati(uint8_t lung);
 uint8_t SetBaudRate(int16_t baud);
 uint8_t InitPorta(void);
 const char* NomePorta(void);  // the device of the port the unit was found on
+// How many times that port's device has been opened: it grows when a lost device is opened again.
+unsigned AperturePorta(void);
 uint8_t TrasmCar(uint8_t ch);
 uint8_t ReciveCar(uint8_t* ch);
 int16_t NumCarT(void);

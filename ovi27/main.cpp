@@ -30,18 +30,36 @@ static int8_t collegato = 0;          // the unit accepted the connection
 static int8_t grafica = 0;            // graphics started
 static int8_t uscita_fatale = 0;      // a fatal message is waiting for its key
 static int8_t uscita_registrata = 0;  // the clean-up of an unfinished save runs at exit
+static int8_t unita_persa = 0;        // the unit's port went away: its disconnect line is written
+
+// The end of the connection: 09 09 to the unit connected, and the job log's line. A unit behind a
+// port opened again that has not been connected gets nothing: the unit that was connected went
+// away with the port.
+static void Scollega(void)
+{
+    if (UnitaDaCollegare()) {
+        if (!unita_persa) GiornaleScollegamento(SCOLLEGAMENTO_PORTA_PERSA);
+        unita_persa = 1;
+        return;
+    }
+    GiornaleScollegamento(Disconnessione() == 0 ? SCOLLEGAMENTO_FATTO : SCOLLEGAMENTO_MUTO);
+}
 
 // Runs when the user closes the window (at a key read, or in a start-up exchange that would
-// otherwise never end): the normal shutdown once the unit is connected; while a fatal message is
-// up, or before the unit has been connected, the program ends as the failure would.
+// otherwise never end) or stops the program with a signal at a key read: the normal shutdown once
+// the unit is connected, programming mode switched off first when an edit left it on; while a
+// fatal message is up, or before the unit has been connected, the program ends as the failure
+// would. A signal's status (128 + n) is kept either way.
 static void Chiusura(void)
 {
-    if (uscita_fatale || !collegato) exit(1);
+    int stato = quit_exit_status();
+
+    if (uscita_fatale || !collegato) exit(stato != 0 ? stato : 1);
+    ProgrammazioneChiudi();
     if (grafica) closegraph();
-    Disconnessione();
-    GiornaleScollegamento();
+    Scollega();
     clrscr();
-    exit(0);
+    exit(stato);
 }
 
 int MessaggioErrore(const char* s)
@@ -132,7 +150,7 @@ static void ParametriStandard(void)
     do {
         ch = (uint8_t)getch();
         if (ch >= 'A' && ch <= 'Z') ch = (uint8_t)(ch - 'A' + 'a');
-        if (ch == 'y') GiornaleReset(MandaComandoGenerale(5, 1, 0, 1, 7));
+        if (ch == 'y') Ripristino();
     } while (ch != 'y' && ch != 'n');
 }
 
@@ -142,6 +160,54 @@ static uint8_t LetturaIniziale(uint8_t comando, uint8_t address)
 {
     if (RiceviDatoGenerale(comando, 1, address, 0) != 0) return 0;
     return recived_byte;
+}
+
+// The three start-up reads: what the screens know of the unit without reading it themselves.
+static void LettureUnita(void)
+{
+    tipo_tps = LetturaIniziale(4, 3);
+    tipo_accensione = LetturaIniziale(4, 4);
+    isteresi_bosch = LetturaIniziale(7, 189);
+}
+
+// The unit's port went away and has been opened again (a cable pulled and plugged back, another
+// unit on the same port): the unit connected before is gone, and everything known of it with it.
+// The unit behind the port is connected as at start-up before anything else is sent to it, and
+// read again; one that is refused, or does not answer, gets nothing more, and the program goes on
+// as with no unit. 0 when the unit is connected.
+static uint8_t RicollegaUnita(void)
+{
+    uint8_t codice = 0;
+    uint8_t esito;
+    int8_t prima;
+
+    if (!unita_persa) GiornaleScollegamento(SCOLLEGAMENTO_PORTA_PERSA);
+    unita_persa = 1;
+    hw_ver = 0;
+    esito = Ricollegamento(cliente, &codice);
+    if (esito != COLLEGAMENTO_FATTO) {
+        if (esito == COLLEGAMENTO_RIFIUTATO)
+            fprintf(stderr,
+                    "ovi27: the unit found again on %s answered customer code %u, which this "
+                    "tool does not accept: nothing is sent to it\n",
+                    NomePorta(), (unsigned)codice);
+        else
+            fprintf(stderr, "ovi27: the unit found again on %s does not answer the connection\n",
+                    NomePorta());
+        SessioneUnita(NomePorta(), -1, esito == COLLEGAMENTO_RIFIUTATO ? (int16_t)codice : -1);
+        GiornaleRifiutata(SessioneCodice());
+        SessioneChiusa();
+        TimeOutScreen();
+        return 1;
+    }
+    unita_persa = 0;
+    prima = TrattieniTasti(1);
+    LettureUnita();
+    ChiediHWV();
+    TrattieniTasti(prima);
+    SessioneUnita(NomePorta(), hw_ver != 0 ? (int16_t)hw_ver : -1, codice_unita);
+    GiornaleCollegamento();
+    return 0;
 }
 
 int ovi27_main(void)
@@ -154,6 +220,7 @@ int ovi27_main(void)
     collegato = 0;
     grafica = 0;
     uscita_fatale = 0;
+    unita_persa = 0;
     SessioneEdizione(txt_edizione);
     platform_init(Chiusura);
     // Whatever way the program ends (the window closed on a time-out screen in the middle of a
@@ -198,9 +265,7 @@ int ovi27_main(void)
     collegato = 1;
     SessioneUnita(NomePorta(), -1, codice_unita);
 
-    tipo_tps = LetturaIniziale(4, 3);
-    tipo_accensione = LetturaIniziale(4, 4);
-    isteresi_bosch = LetturaIniziale(7, 189);
+    LettureUnita();
 
     TimeOutSuTesto(0);
     initgraph(&gdriver, &gmode, video);
@@ -226,6 +291,13 @@ int ovi27_main(void)
     DisegnaMenuIniziale();
     do {
         ch = (uint8_t)getch();
+        // A unit found again on the port is connected before the key is served; when it is not,
+        // the key is not served.
+        if (ch != 'Q' && ch != 'q' && UnitaDaCollegare()) {
+            uint8_t non_collegata = RicollegaUnita();
+            DisegnaMenuIniziale();
+            if (non_collegata) continue;
+        }
         switch (ch) {
         case '1':
             VisualizzazioneParametri();
@@ -261,8 +333,7 @@ int ovi27_main(void)
 
     closegraph();
     grafica = 0;
-    Disconnessione();
-    GiornaleScollegamento();
+    Scollega();
     SessioneChiusa();
     clrscr();
     return 0;

@@ -366,6 +366,11 @@ int16_t VisualizzazioneParametri(void)
     RegistrazioneInizia(buffer[7], buffer[8], buffer[9]);
     num_timeout = 0;
     for (;;) {
+        if (UnitaDaCollegare()) {
+            // The port was opened again: nothing goes to a unit that has not been connected.
+            RegistrazioneFine();
+            return (int16_t)TimeOutScreen();
+        }
         RegistraRichiesta();
         while (NumCarR() > 0) ReciveCar(&carattere_ricevuto);
         TrasmCar(LIVE_CMD);

@@ -98,3 +98,8 @@ void uart_explain_at_exit(void);
 
 // What the port is called for the user: the device behind it ("" for a port that is neither).
 const char* uart_port_name(int port);  // 0 first port, 1 second port
+
+// How many times the device behind the port has been opened: it grows when a device that went
+// away (a cable pulled, an adapter unplugged) is found and opened again, which may bring another
+// unit behind the same port. 0 while it has never been opened.
+unsigned uart_port_openings(int port);

@@ -153,9 +153,10 @@ public:
     // Every request of `command` (or any) gets the fault with probability `rate` (0 to 1),
     // drawn from the seeded generator; 0 turns it off.
     void inject_rate(Fault fault, double rate, int command = kAnyCommand);
-    // After `exchanges` more answered requests the unit falls silent for good (an unplugged
-    // cable); a negative value plugs it back in.
-    void silent_after(int exchanges);
+    // After `exchanges` more answered requests the unit falls silent (an unplugged cable): for
+    // good, or for `requests` requests, after which it answers again (the cable plugged back);
+    // a negative `exchanges` plugs it back in at once.
+    void silent_after(int exchanges, int requests = -1);
     // The next request of `command` (or of any command, malformed ones included) is answered
     // with exactly these bytes and is not carried out. Several calls queue several replies.
     void script_reply(const std::vector<uint8_t>& bytes, int command = kAnyCommand);

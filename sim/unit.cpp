@@ -131,6 +131,7 @@ struct Unit::Impl {
     std::deque<Scripted> scripted;
     int unplug_in = -1;  // answered exchanges left before the cable is pulled; -1 never
     bool unplugged = false;
+    int unplugged_for = -1;  // requests left unanswered before it is plugged back; -1 for good
     std::mt19937_64 rng;
 
     // Request framing.
@@ -281,6 +282,10 @@ struct Unit::Impl {
         ++requests[c];
         if (unplugged) {
             append_log({at, true, f, "unplugged: no reply"});
+            if (unplugged_for > 0 && --unplugged_for == 0) {
+                unplugged = false;
+                unplugged_for = -1;
+            }
             return;
         }
         for (auto it = scripted.begin(); it != scripted.end(); ++it) {
@@ -454,8 +459,9 @@ void Unit::inject_rate(Fault fault, double rate, int command)
                   [&](const Rated& r) { return r.fault == fault && r.command == command; });
     if (rate > 0) d->rated.push_back({fault, std::min(rate, 1.0), command});
 }
-void Unit::silent_after(int exchanges)
+void Unit::silent_after(int exchanges, int requests)
 {
+    d->unplugged_for = exchanges < 0 || requests <= 0 ? -1 : requests;
     if (exchanges < 0) {
         d->unplug_in = -1;
         d->unplugged = false;
@@ -478,6 +484,7 @@ void Unit::clear_faults()
     d->scripted.clear();
     d->unplug_in = -1;
     d->unplugged = false;
+    d->unplugged_for = -1;
 }
 
 const std::vector<LogEntry>& Unit::log() const { return d->log; }

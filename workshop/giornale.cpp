@@ -299,15 +299,29 @@ void GiornaleCollegamento(void)
     Fine(&riga, nullptr, SessioneCodice(), "ok");
 }
 
-void GiornaleScollegamento(void)
+void GiornaleScollegamento(uint8_t esito)
 {
     RigaCsv riga;
 
     Inizio(&riga, "disconnect");
-    Fine(&riga, nullptr, -1, "ok");
+    Fine(&riga, nullptr, -1,
+         esito == SCOLLEGAMENTO_FATTO  ? "ok"
+         : esito == SCOLLEGAMENTO_MUTO ? "given up"
+                                       : "port lost");
     // The exchanges are over: nothing is left to wait for.
     if (handle >= 0) file_append_sync(handle);
+    Dimentica();
     SessioneChiusa();
+}
+
+void GiornaleRifiutata(int16_t codice)
+{
+    RigaCsv riga;
+
+    Dimentica();
+    Inizio(&riga, "connect");
+    Fine(&riga, nullptr, codice, codice < 0 ? "no answer" : "refused");
+    if (handle >= 0) file_append_sync(handle);
 }
 
 void GiornaleChiudi(void)

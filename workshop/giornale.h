@@ -33,7 +33,16 @@ void GiornaleSalvataggio(const char* file, uint8_t esito);
 void GiornaleReset(uint8_t esito);     // the reset to the standard parameters; the link's result
 void GiornalePassword(uint8_t esito);  // a password change: 0 stored, 1 not stored
 void GiornaleCollegamento(void);       // the unit is connected (the session says which)
-void GiornaleScollegamento(void);      // the unit is disconnected; the log reaches the disk
+// The unit is disconnected; the log reaches the disk and forgets the unit's bytes.
+enum : uint8_t {
+    SCOLLEGAMENTO_FATTO = 0,        // the unit acknowledged 09 09
+    SCOLLEGAMENTO_MUTO = 1,         // it did not answer: given up
+    SCOLLEGAMENTO_PORTA_PERSA = 2,  // its port went away and came back: nothing was sent
+};
+void GiornaleScollegamento(uint8_t esito);
+// The unit found on a port opened again was not connected: `codice` the customer code it
+// answered and was refused, -1 when it did not answer.
+void GiornaleRifiutata(int16_t codice);
 
 // Closes the log and forgets what it knew (tests, between runs of the program).
 void GiornaleChiudi(void);

@@ -26,7 +26,8 @@ extern uint32_t hw_ver;         // the unit's hardware version, 0 when not obtai
 
 uint8_t AspettaCaratteri(int16_t n_caratteri);
 void Connessione(int8_t cliente);
-void Disconnessione(void);
+// 0 when the unit acknowledged the disconnection, 1 when it did not answer (or answered busy).
+uint8_t Disconnessione(void);
 uint8_t RiceviDatoGenerale(uint8_t comando, int8_t si_address, uint8_t address, int8_t due_byte);
 uint8_t MandaComandoGenerale(uint8_t comando, int8_t si_dato, uint8_t value, int8_t due_byte,
                              uint8_t byte_alto);
@@ -42,8 +43,25 @@ int PrendiTasto(void);
 // message on the text screen, graphics not being started yet.
 int8_t TrattieniTasti(int8_t si_trattieni);
 void TimeOutSuTesto(int8_t si_testo);
-// While set, a read or write given up shows no time-out screen (it still returns 1).
-void TimeOutMuto(int8_t si_muto);
+// While set, a read or write given up shows no time-out screen (it still returns 1); returns the
+// previous setting.
+int8_t TimeOutMuto(int8_t si_muto);
+
+// A unit swapped on the same port. Once the port's device has been opened again after it went
+// away (a cable pulled and plugged back, another unit plugged in), UnitaDaCollegare says 1, and
+// every read and write is given up at once (its time-out screen, nothing on the line) until
+// Ricollegamento has connected the unit behind the port: the probe (0A 0A) and the connect
+// exchange, each with its usual retries, keys held. Ricollegamento returns one of these, with the
+// customer code answered in *codice.
+enum : uint8_t {
+    COLLEGAMENTO_FATTO = 0,      // the code is accepted: the unit is connected
+    COLLEGAMENTO_RIFIUTATO = 1,  // another customer code: nothing else is sent to that unit
+    COLLEGAMENTO_MUTO = 2,       // no answer to the probe or to the connect exchange
+};
+int8_t UnitaDaCollegare(void);
+uint8_t Ricollegamento(int8_t cliente, uint8_t* codice);
+// Forgets the unit connected (tests, between runs of the program).
+void LinkDimentica(void);
 
 // The exchanges of an edit. Each tells what became of it: 0 done, else a failure told apart.
 enum : uint8_t {
@@ -61,15 +79,23 @@ uint8_t LeggiPar(uint8_t indirizzo, uint8_t* dove);
 // load, not one line each.
 void ScrittureNelGiornale(int8_t si);
 uint8_t Memorizza(void);  // the store command (0D 0D)
+// The reset to the standard parameters (Cfg 7 := 0, frame 05 07 00 0C), in the job log as a
+// reset rather than a write.
+uint8_t Ripristino(void);
 // The programming-mode bracket. Programmazione(1) switches programming mode on (0C 01 0D) and
 // opens a sequence: from its first exchange that fails on (switching on included), the writes,
 // reads and store of the sequence send nothing and return that failure. Programmazione(0) closes
 // it: after a sequence that went through, programming mode off (0C 00 0C) as an ordinary
-// exchange, and its result; after a failed one, a single attempt at programming mode off (its
-// usual retries, no time-out screen whatever becomes of it), and the sequence's first failure.
-// So a whole edit shows at most one time-out screen and never leaves the unit in programming mode
-// by giving up early. Outside a bracket Programmazione(0) is a plain exchange.
+// exchange, and its result; after a failed one, the sequence's first failure. The failure itself
+// sets off a single attempt at programming mode off (its usual retries, no time-out screen
+// whatever becomes of it) at once, before the time-out screen of the exchange given up. So a
+// whole edit shows at most one time-out screen and never leaves the unit in programming mode by
+// giving up early, not even while that screen waits. Outside a bracket Programmazione(0) is a
+// plain exchange. A write given up reaches the job log before its time-out screen.
 uint8_t Programmazione(int8_t si_attiva);
+// The program is leaving with a bracket open (the window closed at an entry inside it): the
+// attempt at programming mode off, unless made already, then the bracket forgotten.
+void ProgrammazioneChiudi(void);
 // Forgets an open bracket, sending nothing, and puts the writes back in the job log (tests,
 // between runs of the program).
 void ProgrammazioneDimentica(void);

@@ -40,6 +40,7 @@ int32_t calendar_origin = kDefaultCalendar;
 ClockDevice* device = nullptr;
 bool display = true;
 bool quit_flag = false;
+int quit_status = 0;        // what the quit hook ends the program with
 bool in_quit_hook = false;  // the hook is running: a pending quit no longer counts as a key
 void (*quit_hook)(void) = nullptr;
 std::vector<Tone> tone_log;
@@ -103,6 +104,7 @@ void reset() {
     calendar_origin = kDefaultCalendar;
     display = true;
     quit_flag = false;
+    quit_status = 0;
     tone_log.clear();
     records_folder_set("");  // a test records only into a folder it names
     ticker = nullptr;
@@ -139,6 +141,10 @@ uint64_t now_us() { return now; }
 void set_calendar_origin(int32_t seconds) { calendar_origin = seconds; }
 void set_display_available(bool available) { display = available; }
 void request_quit() { quit_flag = true; }
+void request_quit_by_signal(int sig) {
+    quit_flag = true;
+    quit_status = 128 + sig;
+}
 
 const std::vector<Tone>& tones() { return tone_log; }
 const std::vector<core::TextDraw>& texts() { return core::text_log(); }
@@ -296,8 +302,10 @@ void clock_attach_device(ClockDevice* d) { device = d; }
 
 void platform_init(void (*hook)(void)) { quit_hook = hook; }
 int quit_requested(void) { return quit_flag ? 1 : 0; }
+int quit_exit_status(void) { return quit_status; }
 void quit_if_requested(void) {
-    if (!quit_flag || !quit_hook) return;
+    // As in the windowed build, the hook's own exchanges do not start it again.
+    if (!quit_flag || !quit_hook || in_quit_hook) return;
     struct InHook {
         bool before = in_quit_hook;
         InHook() { in_quit_hook = true; }

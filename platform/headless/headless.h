@@ -43,6 +43,8 @@ void set_calendar_origin(int32_t seconds);  // clock_seconds() = origin + whole 
 void set_display_available(bool available);
 // Ask the program to quit as closing the window would.
 void request_quit();
+// The same for signal `sig` arriving at a key read: the program ends with status 128 + sig.
+void request_quit_by_signal(int sig);
 
 struct Tone {
     uint64_t start_us;

@@ -70,7 +70,10 @@ uint64_t device_next_us();  // UINT64_MAX when no device or no event
 void device_run();          // run the device's events due now
 
 // --- lifecycle.cpp ---
-void check_signal();  // exit(128 + signal) once a signal has arrived
+// Once a signal has arrived: exit(128 + signal), or at a key read (see key_wait) a quit request
+// that ends with that status after the program's own shutdown.
+void check_signal();
+void key_wait(bool waiting);  // getch is waiting for a key
 // Readable once a signal has arrived, so that waits can end for it; -1 when the program installed
 // no signal handlers (then a signal ends the process by itself).
 int signal_fd();

@@ -511,7 +511,12 @@ void backend_console_write(const char* text, int from_stdout) {
 
 int getch(void) {
     sdlwin::ensure_window();
+    struct KeyWait {
+        KeyWait() { sdlwin::key_wait(true); }
+        ~KeyWait() { sdlwin::key_wait(false); }
+    } key_wait;
     for (;;) {
+        sdlwin::check_signal();
         if (quit_requested()) {
             // Closing the window ends the program here, with its normal shutdown; a key read
             // during that shutdown is answered with Esc so that it cannot hang.

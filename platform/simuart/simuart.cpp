@@ -20,6 +20,7 @@ namespace {
 struct Port : uart8250::Uart8250 {
     bool is_present = false;    // a UART at this address
     sim::Unit* unit = nullptr;  // what is on its line
+    unsigned openings = 0;      // units plugged in: 1 when connected, more for each replug
     // Receiver: a single holding register.
     uint8_t rbr = 0;
     bool data_ready = false;
@@ -321,9 +322,27 @@ void simuart_connect(sim::Unit* unit, int port) {
         for (int p = 0; p < 2; ++p) {
             s.ports[p].is_present = (p == port);
             s.ports[p].unit = (p == port) ? unit : nullptr;
+            s.ports[p].openings = (p == port) ? 1 : 0;
         }
     }
     attach(s, true);
+}
+
+void simuart_replug(sim::Unit* unit, int port) {
+    State& s = S();
+    if (port < 0 || port > 1) return;
+    std::lock_guard<std::recursive_mutex> g(s.m);
+    Port& q = s.ports[port];
+    if (q.unit) q.unit->take_output();  // what the old unit was still sending is lost
+    q.is_present = true;
+    q.unit = unit;
+    ++q.openings;
+}
+
+unsigned uart_port_openings(int port) {
+    State& s = S();
+    std::lock_guard<std::recursive_mutex> g(s.m);
+    return port >= 0 && port < 2 ? s.ports[port].openings : 0;
 }
 
 void simuart_disconnect(void) {
@@ -333,6 +352,7 @@ void simuart_disconnect(void) {
         for (Port& q : s.ports) {
             q.is_present = false;
             q.unit = nullptr;
+            q.openings = 0;
         }
     }
     attach(s, false);

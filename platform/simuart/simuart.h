@@ -20,6 +20,10 @@ class Unit;
 void simuart_connect(sim::Unit* unit, int port);
 // Detach the unit and the clock device; both ports read 0xFF again.
 void simuart_disconnect(void);
+// The cable pulled and plugged back with `unit` (the same or another) behind the port: the port's
+// count of openings grows, as the serial device's does when a lost device is opened again, and
+// whatever the old unit was still sending is lost. The unit is not owned.
+void simuart_replug(sim::Unit* unit, int port);
 // Give a port a UART with nothing on its line (the probe there times out instead of failing at
 // once). simuart_connect() and simuart_disconnect() take it away again.
 void simuart_empty_uart(int port);

@@ -80,6 +80,7 @@ bool open_device(Port& p) {
     static uint64_t openings = 0;
     p.fd = fd;
     p.opened = ++openings;
+    ++p.openings;
     p.device = Device::open;
     p.hung = false;
     p.mark = 0;

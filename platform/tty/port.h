@@ -48,6 +48,7 @@ struct Port : uart8250::Uart8250 {
     Device device = Device::closed;
     int fd = -1;
     uint64_t opened = 0;     // which opening of a device fd is (a new number for each)
+    unsigned openings = 0;   // how many times this port's device has been opened
     bool hung = false;       // hang-up or I/O error: device closed, writes vanish, reopened
     uint64_t reopen_us = 0;  // next attempt to open the device again while hung
     termios saved = {};      // the device's settings before we touched it

@@ -178,3 +178,8 @@ const char* device_path(int port) { return tty::searched_device(port); }
 }  // namespace tty
 
 const char* uart_port_name(int port) { return tty::device_path(port); }
+
+unsigned uart_port_openings(int port) {
+    std::lock_guard<std::recursive_mutex> g(tty_lock());
+    return port >= 0 && port < 2 ? ports[port].openings : 0;
+}

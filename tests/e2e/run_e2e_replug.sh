@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # End to end: the unit's cable pulled and put back. With ovi27-sim stopped (its pseudo-terminal
 # gone) '4' 'y' ends on the time-out screen; a key brings the main menu back. With ovi27-sim
-# started again on the same link path, the next '4' 'y' reaches the new unit, and 'q' ends with
-# 09 09 and status 0, without restarting the program.
+# started again on the same link path, the next '4' connects it first (probe, customer code, the
+# start-up reads, the hardware version) and 'y' reaches it. Then another unit, answering another
+# customer code, is plugged in: '4' gets the probe and the connection to it and nothing more, and
+# the time-out screen; 'q' ends with status 0 and sends it nothing, without restarting the
+# program.
 # Usage: run_e2e_replug.sh <edition binary> <ovi27-sim> <first port path> <output directory>.
 # Exit 77 when the X tools are missing.
 set -u
@@ -40,5 +43,34 @@ for _ in $(seq 100); do [ -e "$port" ] && break; sleep 0.05; done
 sleep 0.5  # the device is tried again four times a second
 e2e_keys 4 y
 wait_for_frame "> 05 07 00 0C"
-e2e_quit
-echo "PASS: time-out screen in $out/timeout_screen.png, the unit found again"
+got=$(grep ' > ' "$frames" | sed 's/^[0-9.]* > //; s/  !.*//' | uniq | head -n 7 | tr '\n' ',')
+[ "$got" = "0A 0A,01 01,04 03 07,04 04 08,07 BD C4,02 02,05 07 00 0C," ] ||
+    fail "the unit found again was not connected first: $got"
+
+# Another unit on the same path, with another customer code: it is refused and never written to.
+kill -TERM "$sim_pid"
+wait "$sim_pid" 2>/dev/null
+frames=$out/frames_other.log
+rm -f "$frames"
+"$simtool" --link "$port" --log "$frames" --frame-gap-us 200000 --customer-code 40 \
+    >"$out/sim_other.txt" 2>&1 &
+sim_pid=$!
+for _ in $(seq 100); do [ -e "$port" ] && break; sleep 0.05; done
+[ -e "$port" ] || fail "ovi27-sim made no device at $port the third time"
+sleep 0.5
+e2e_keys 4
+wait_for_screen refused_screen.png 0000AA
+e2e_keys space
+wait_for_screen menu_refused.png FFFFFF
+e2e_keys q
+for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app_pid" 2>/dev/null && fail "the program did not end after 'q'"
+wait "$app_pid"
+status=$?
+app_pid=""
+[ "$status" = 0 ] || fail "exit status after 'q' is $status, not 0"
+got=$(grep ' > ' "$frames" | sed 's/^[0-9.]* > //; s/  !.*//' | uniq | tr '\n' ',')
+[ "$got" = "0A 0A,01 01," ] || fail "the refused unit got more than the connection: $got"
+grep -q "customer code 40" "$out/program.txt" || fail "no reason on standard error"
+cleanup
+echo "PASS: time-out screen in $out/timeout_screen.png, the unit found again, another refused"

@@ -198,8 +198,9 @@ protected:
     std::vector<std::string> Richieste() const { return scenario::requests(*unit); }
 };
 
-// The step fails; the unit answers again by the time the time-out screen is dismissed (or the
-// key is taken), so that the one attempt at switching programming mode off goes through.
+// The step fails; the unit answers again once that step is given up (or the key is taken), so
+// that the one attempt at switching programming mode off goes through. Given up, the attempt is
+// made before the time-out screen waits for its key.
 TEST_P(Bracket, StopsAtTheFailedStepThenSwitchesProgrammingOffOnce)
 {
     const Parentesi& p = std::get<0>(GetParam());
@@ -207,13 +208,17 @@ TEST_P(Bracket, StopsAtTheFailedStepThenSwitchesProgrammingOffOnce)
     const Causa causa = std::get<2>(GetParam());
     const bool spento = passo == (int)p.passi.size() - 1;
     uint64_t ultimo_ms = 0;
+    size_t al_tasto = 0;  // requests made when the time-out screen reads its key
 
-    Apri(
-        p, [this, passo] { unit->silent_after(passo); }, &ultimo_ms);
-    headless::checkpoint([this] { unit->silent_after(-1); });
     if (causa == Causa::Silenzio) {
+        Apri(
+            p, [this, passo] { unit->silent_after(passo, 21); }, &ultimo_ms);
+        headless::checkpoint([this, &al_tasto] { al_tasto = Richieste().size(); });
         Programma("x");  // dismisses the time-out screen
     } else {
+        Apri(
+            p, [this, passo] { unit->silent_after(passo); }, &ultimo_ms);
+        headless::checkpoint([this] { unit->silent_after(-1); });
         // PgDn while the failing step is asked again: its scan code is 'Q'.
         headless::extended(KEY_PGDN, ultimo_ms + 1500);
     }
@@ -243,6 +248,7 @@ TEST_P(Bracket, StopsAtTheFailedStepThenSwitchesProgrammingOffOnce)
     EXPECT_EQ(unit->store_count(), scenario::count(atteso, "0D 0D"));
 
     EXPECT_EQ(Disegnato("TIMEOUT ERROR !"), causa == Causa::Silenzio ? 1 : 0);
+    if (causa == Causa::Silenzio) EXPECT_EQ(al_tasto, r.size()) << "nothing after the screen";
     EXPECT_EQ(headless::keys_left(), 0u) << "the key is taken whole";
     EXPECT_TRUE(headless::tones().empty()) << "nothing acts on the key";
 }
@@ -279,8 +285,15 @@ TEST_P(SilentForGood, OneTimeOutScreenAndOneAttemptAtProgrammingOff)
     const int passo = std::get<1>(GetParam());
     uint64_t ultimo_ms = 0;
 
+    size_t al_tasto = 0;
+    uint64_t tasto_us = 0;
+
     Apri(
         p, [this, passo] { unit->silent_after(passo); }, &ultimo_ms);
+    headless::checkpoint([this, &al_tasto, &tasto_us] {
+        al_tasto = Richieste().size();
+        tasto_us = headless::now_us();
+    });
     Programma("x");
     Esegui(p);
 
@@ -292,6 +305,9 @@ TEST_P(SilentForGood, OneTimeOutScreenAndOneAttemptAtProgrammingOff)
     EXPECT_EQ(r, atteso);
     EXPECT_EQ(Disegnato("TIMEOUT ERROR !"), 1);
     EXPECT_EQ(headless::keys_left(), 0u);
+    // Programming mode off was tried before the screen waited, so its key returns at once.
+    EXPECT_EQ(al_tasto, atteso.size());
+    EXPECT_LT(headless::now_us() - tasto_us, 100000u);
 }
 
 std::vector<Caso> PrimaScrittura()

@@ -30,6 +30,7 @@ inline void ResetLink()
     TrattieniTasti(0);
     TimeOutSuTesto(0);
     TimeOutMuto(0);
+    LinkDimentica();
 }
 
 // comuni/file_parametri.cpp: the names of the file to save or load.
