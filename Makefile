@@ -59,9 +59,12 @@ test: check build asan tsan fuzz package
 	@if [ -x build-fuzz/tests/fuzz/fuzz_browser ]; then ctest --preset fuzz -j $(JOBS); \
 	else echo "no fuzz build: the fuzz runs are skipped"; fi
 
-# The English edition on the in-process simulated control unit, in a window.
+# The English edition on the in-process simulated control unit, in a window. It works in
+# build/demo, a folder of its own: its job log, recordings, parameter files and screenshots stay
+# in the build tree, out of the project's files.
 demo: build
-	./build/ovi27/ovi27-demo
+	mkdir -p build/demo
+	cd build/demo && ../ovi27/ovi27-demo
 
 # The table of every exchange against the line first, then each benchmark's own figures.
 bench: build

@@ -12,9 +12,11 @@ if(OVI27_SCDOC AND OVI27_GZIP)
   foreach(src ${_man_sources})
     get_filename_component(page ${src} NAME_WLE)
     set(out ${OVI27_MAN_DIR}/${page})
-    # gzip -n: no name or time in the compressed file, so that builds are reproducible.
+    # .TH switches hyphenation back on after scdoc's .nh: it goes off again after it, so that no
+    # path or option is broken across lines. gzip -n: no name or time in the compressed file, so
+    # that builds are reproducible.
     add_custom_command(OUTPUT ${out} ${out}.gz
-                       COMMAND sh -c "\"$0\" < \"$1\" > \"$2\" && \"$3\" -9n -c \"$2\" > \"$2.gz\""
+                       COMMAND sh -c "\"$0\" < \"$1\" | sed '/^\\.TH /a .nh' > \"$2\" && \"$3\" -9n -c \"$2\" > \"$2.gz\""
                                ${OVI27_SCDOC} ${src} ${out} ${OVI27_GZIP}
                        DEPENDS ${src} VERBATIM)
     list(APPEND _man_outputs ${out} ${out}.gz)

@@ -5,9 +5,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
-#include <sstream>
+#include <streambuf>
 
 namespace sim {
 
@@ -124,39 +125,78 @@ std::string row_problem(std::string_view line, RecordingRow& r, uint32_t previou
 
 }  // namespace
 
-std::string parse_recording(std::string_view text, Recording& out)
+namespace {
+
+constexpr size_t kLongestLine = 4096;  // far more than the header or any row the recorder writes
+
+enum class Line { whole, cut_short, too_long, end };
+
+// The next line of `in` into `line`, its end taken off: a whole line, the last one without its
+// end, one longer than any line of a recording (reading stops there), or the end of the input.
+Line next_line(std::streambuf& in, std::string& line)
+{
+    line.clear();
+    for (;;) {
+        const int c = in.sbumpc();
+        if (c == std::char_traits<char>::eof()) return line.empty() ? Line::end : Line::cut_short;
+        if (c == '\n') return Line::whole;
+        if (line.size() == kLongestLine) return Line::too_long;
+        line.push_back(static_cast<char>(c));
+    }
+}
+
+// The recording line by line, so that a file that is not one is refused after its first line
+// and a bad row stops the reading: at most max_rows rows are read.
+std::string parse_lines(std::streambuf& in, Recording& out, size_t max_rows)
 {
     out.rows.clear();
     out.cut_short = false;
-    if (text.empty()) return "empty file: not a live-data recording";
-    if (text.find('\0') != std::string_view::npos)
+    std::string line;
+    const Line first = next_line(in, line);
+    if (first == Line::end) return "empty file: not a live-data recording";
+    if (line.find('\0') != std::string::npos)
         return "not a live-data recording (it holds binary data)";
-    // A line without its end is left out: the program that wrote it was stopped in its middle.
-    const size_t end = text.rfind('\n');
-    if (end == std::string_view::npos) {
-        return "not a live-data recording (no complete first line)";
-    }
-    if (end + 1 < text.size()) out.cut_short = true;
-    text = text.substr(0, end + 1);
-
-    size_t pos = text.find('\n');
-    if (std::string p = header_problem(chomp(text.substr(0, pos))); !p.empty()) return p;
-    size_t line_no = 1;
+    if (first == Line::cut_short) return "not a live-data recording (no complete first line)";
+    if (first == Line::too_long)
+        return "not a live-data recording (its first line is not the recording's header)";
+    if (std::string p = header_problem(chomp(line)); !p.empty()) return p;
     uint32_t previous = 0;
-    while (++pos < text.size()) {
-        const size_t next = text.find('\n', pos);
-        const std::string_view line = chomp(text.substr(pos, next - pos));
-        ++line_no;
+    for (size_t line_no = 2; out.rows.size() < max_rows; ++line_no) {
+        const Line kind = next_line(in, line);
+        if (kind == Line::end) break;
+        // A line without its end is left out: the program that wrote it was stopped in its middle.
+        if (kind == Line::cut_short) {
+            out.cut_short = true;
+            break;
+        }
         RecordingRow r;
-        if (std::string p = row_problem(line, r, previous); !p.empty()) {
+        std::string p =
+            kind == Line::too_long ? "longer than any row" : row_problem(chomp(line), r, previous);
+        if (!p.empty()) {
             out.rows.clear();
             return "line " + std::to_string(line_no) + ": " + p;
         }
         previous = r.time_ms;
         out.rows.push_back(r);
-        pos = next;
     }
     return "";
+}
+
+// A text read in place as the lines of a stream.
+struct TextBuffer : std::streambuf {
+    explicit TextBuffer(std::string_view text)
+    {
+        char* p = const_cast<char*>(text.data());  // only ever read
+        setg(p, p, p + text.size());
+    }
+};
+
+}  // namespace
+
+std::string parse_recording(std::string_view text, Recording& out)
+{
+    TextBuffer in(text);
+    return parse_lines(in, out, SIZE_MAX);
 }
 
 namespace {
@@ -283,25 +323,30 @@ std::string constants_path(const std::string& csv_path)
 
 namespace {
 
+constexpr size_t kLongestConstants = 65536;  // the recorder writes a few hundred bytes
+
+// The constants' file, when it can be read and is no longer than any the recorder writes.
 bool slurp(const std::string& path, std::string& text)
 {
     std::ifstream f(path, std::ios::binary);
     if (!f) return false;
-    std::ostringstream s;
-    s << f.rdbuf();
-    if (f.bad()) return false;
-    text = std::move(s).str();
+    text.resize(kLongestConstants + 1);
+    f.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (f.bad() || static_cast<size_t>(f.gcount()) > kLongestConstants) return false;
+    text.resize(static_cast<size_t>(f.gcount()));
     return true;
 }
 
 }  // namespace
 
-std::string read_recording(const std::string& path, Recording& out, std::string* note)
+namespace {
+
+std::string read_file(const std::string& path, Recording& out, std::string* note, size_t max_rows)
 {
     out = Recording();
-    std::string text;
-    if (!slurp(path, text)) return "cannot be read";
-    if (std::string p = parse_recording(text, out); !p.empty()) return p;
+    std::filebuf f;
+    if (!f.open(path, std::ios::in | std::ios::binary)) return "cannot be read";
+    if (std::string p = parse_lines(f, out, max_rows); !p.empty()) return p;
     std::string json;
     const std::string jpath = constants_path(path);
     if (slurp(jpath, json)) {
@@ -309,6 +354,18 @@ std::string read_recording(const std::string& path, Recording& out, std::string*
             *note = jpath + ": " + p + " (the constants are left unknown)";
     }
     return "";
+}
+
+}  // namespace
+
+std::string read_recording(const std::string& path, Recording& out, std::string* note)
+{
+    return read_file(path, out, note, SIZE_MAX);
+}
+
+std::string read_recording_start(const std::string& path, Recording& out)
+{
+    return read_file(path, out, nullptr, 1);
 }
 
 void replay_recording(Unit& unit, const Recording& recording)

@@ -45,8 +45,13 @@ std::string parse_recording(std::string_view text, Recording& out);
 // Reads the constants' JSON text (a flat object); "" when read, else why not.
 std::string parse_constants(std::string_view text, RecordingConstants& out);
 // Reads the file and, when there is one, the JSON of the same name beside it (a JSON file that
-// cannot be read is only noted in *note). "" or why the file is not a recording.
+// cannot be read is only noted in *note). "" or why the file is not a recording. The file is
+// read line by line: one that is not a recording is refused after its first line, whatever its
+// size, and the reading stops at a bad row.
 std::string read_recording(const std::string& path, Recording& out, std::string* note = nullptr);
+// The same for the header and the first row only (none when the recording has none), and the
+// constants: enough to tell a recording and when it was made.
+std::string read_recording_start(const std::string& path, Recording& out);
 // Makes the unit play the recording back (Unit::replay), looping: the types recorded in the
 // constants (ignition, TPS, oxygen sensor) are put in its configuration bytes 4, 3 and 2. The
 // loop's period is the last row's time and one more of the last interval between rows.

@@ -20,7 +20,10 @@ enum {
     LETTURA_NON_FATTA = -1,  // lambda band or TPS condition not read yet in this visit
 };
 
-static int8_t attiva = 0;  // 1 while the visit's rows are being recorded
+static int8_t attiva = 0;          // 1 while the visit's rows are being recorded
+static int8_t in_attesa = 0;       // 1 from the visit's start to its first good frame: no file yet
+static int32_t inizio_visita = 0;  // the calendar second the visit started (the file's name)
+static uint8_t tipi[3];            // ignition, TPS and oxygen-sensor types of the visit
 static int handle = -1;
 static char nome_csv[NOME_MAX] = "";
 static uint8_t prima_richiesta = 0;  // 1 once the visit's first request has been counted
@@ -41,6 +44,7 @@ static void Ferma(const char* cosa, const char* perche)
     file_append_close(handle);
     handle = -1;
     attiva = 0;
+    in_attesa = 0;
     coda_lun = 0;
 }
 
@@ -79,10 +83,10 @@ static int NumeroJson(char* s, int n, int16_t valore)
 }
 
 // The visit's constants, in one write to a file of its own.
-static uint8_t ScriviCostanti(const char* nome, const struct tm* ora, uint8_t tipo_accensione,
-                              uint8_t tipo_tps, uint8_t tipo_sonda, char* perche, int n_perche)
+static uint8_t ScriviCostanti(const char* nome, char* perche, int n_perche)
 {
     char testo[1024];
+    char ora[32];
     int lun = 0;
     int esiste;
     int h;
@@ -98,9 +102,10 @@ static uint8_t ScriviCostanti(const char* nome, const struct tm* ora, uint8_t ti
     METTI(",\n  \"customer_code\": ");
     lun += NumeroJson(testo + lun, (int)sizeof testo - lun, SessioneCodice());
     METTI(",\n  \"ignition_type\": %u,\n  \"tps_type\": %u,\n  \"oxygen_sensor_type\": %u,\n",
-          tipo_accensione, tipo_tps, tipo_sonda);
-    METTI("  \"start\": \"%04d-%02d-%02dT%02d:%02d:%02d\"\n}\n", ora->tm_year + 1900,
-          ora->tm_mon + 1, ora->tm_mday, ora->tm_hour, ora->tm_min, ora->tm_sec);
+          tipi[0], tipi[1], tipi[2]);
+    // Local time with its offset from UTC, as the job log writes it.
+    if (calendar_iso8601(inizio_visita, ora, sizeof ora) != 0) ora[0] = '\0';
+    METTI("  \"start\": \"%s\"\n}\n", ora);
 #undef METTI
     if (lun >= (int)sizeof testo) {
         snprintf(perche, n_perche, "the port's name is too long");
@@ -117,38 +122,25 @@ static uint8_t ScriviCostanti(const char* nome, const struct tm* ora, uint8_t ti
     return esito;
 }
 
-void RegistrazioneInizia(uint8_t tipo_accensione, uint8_t tipo_tps, uint8_t tipo_sonda)
+// The visit's first good frame: the file is made (never over an older one), its header written
+// at once, and the constants beside it. A visit that never gets one leaves no file.
+static void Crea(void)
 {
     static char base[NOME_MAX];  // static: kept off the stack
     static char nome_json[NOME_MAX];
-    const char* cartella;
+    const char* cartella = records_folder();
     char perche[128];
-    time_t adesso;
+    time_t adesso = (time_t)inizio_visita;
     struct tm ora;
     int copia;
     int esiste = 0;
     int lun;
 
-    if (attiva) RegistrazioneFine();
-    if (!uscita_registrata) {
-        // A program that ends in the middle of a visit still writes the rows it holds.
-        uscita_registrata = 1;
-        atexit(RegistrazioneFine);
-    }
-    nome_csv[0] = '\0';
-    prima_richiesta = 0;
-    richieste = 0;
-    banda_lambda = LETTURA_NON_FATTA;
-    condizione_tps = LETTURA_NON_FATTA;
-    coda_lun = 0;
-
-    cartella = records_folder();
-    if (cartella[0] == '\0') return;  // recording turned off
+    in_attesa = 0;
     if (folder_make(cartella, perche, sizeof perche) != 0) {
         Ferma(cartella, perche);
         return;
     }
-    adesso = (time_t)clock_seconds();
     ora = *localtime(&adesso);
     snprintf(base, sizeof base, "%s/%04d%02d%02d-%02d%02d%02d", cartella, ora.tm_year + 1900,
              ora.tm_mon + 1, ora.tm_mday, ora.tm_hour, ora.tm_min, ora.tm_sec);
@@ -165,6 +157,7 @@ void RegistrazioneInizia(uint8_t tipo_accensione, uint8_t tipo_tps, uint8_t tipo
         }
     }
     if (copia > COPIE_MAX) {
+        nome_csv[0] = '\0';
         Ferma(base, "too many recordings in one second");
         return;
     }
@@ -174,19 +167,41 @@ void RegistrazioneInizia(uint8_t tipo_accensione, uint8_t tipo_tps, uint8_t tipo
         return;
     }
     attiva = 1;
-    // The header goes at once: a program killed now leaves an empty recording, not a stray file.
+    // The header goes at once: a program killed now leaves a recording without rows, not a stray
+    // file.
     lun = snprintf(coda, sizeof coda, "%s\n", REGISTRAZIONE_COLONNE);
     coda_lun = lun;
     Scarica();
     if (!attiva) return;
-    if (ScriviCostanti(nome_json, &ora, tipo_accensione, tipo_tps, tipo_sonda, perche,
-                       sizeof perche) != 0)
-        Ferma(nome_json, perche);
+    if (ScriviCostanti(nome_json, perche, sizeof perche) != 0) Ferma(nome_json, perche);
+}
+
+void RegistrazioneInizia(uint8_t tipo_accensione, uint8_t tipo_tps, uint8_t tipo_sonda)
+{
+    if (attiva) RegistrazioneFine();
+    if (!uscita_registrata) {
+        // A program that ends in the middle of a visit still writes the rows it holds.
+        uscita_registrata = 1;
+        atexit(RegistrazioneFine);
+    }
+    nome_csv[0] = '\0';
+    prima_richiesta = 0;
+    richieste = 0;
+    banda_lambda = LETTURA_NON_FATTA;
+    condizione_tps = LETTURA_NON_FATTA;
+    coda_lun = 0;
+    in_attesa = 0;
+    if (records_folder()[0] == '\0') return;  // recording turned off
+    inizio_visita = clock_seconds();
+    tipi[0] = tipo_accensione;
+    tipi[1] = tipo_tps;
+    tipi[2] = tipo_sonda;
+    in_attesa = 1;
 }
 
 void RegistraRichiesta(void)
 {
-    if (!attiva) return;
+    if (!attiva && !in_attesa) return;
     richiesta_ms = clock_ms();
     if (!prima_richiesta) {
         prima_richiesta = 1;
@@ -209,6 +224,7 @@ void RegistraFotogramma(const uint8_t* buffer)
     char testo[16];
     int i;
 
+    if (in_attesa) Crea();
     if (!attiva) return;
     CsvInizia(&riga);
     CsvIntero(&riga, (long)(richiesta_ms - inizio_ms));
@@ -237,6 +253,7 @@ void RegistraFotogramma(const uint8_t* buffer)
 
 void RegistrazioneFine(void)
 {
+    in_attesa = 0;  // a visit without a good frame: nothing to write
     if (!attiva) return;
     Scarica();
     file_append_close(handle);

@@ -1,7 +1,7 @@
-// Live-data recordings: every visit of the live data screen leaves recordings/YYYYMMDD-HHMMSS.csv
-// (the folder is platform/files.h's records_folder())
-// (one row per good frame, the values as the screen shows them) and a JSON file of the visit's
-// constants beside it. Rows are kept in memory and appended whole, at least once a second and at
+// Live-data recordings: every visit of the live data screen that gets a good frame leaves
+// recordings/YYYYMMDD-HHMMSS.csv, named after the visit's start (the folder is platform/files.h's
+// records_folder()), one row per good frame, the values as the screen shows them, and a JSON
+// file of the visit's constants beside it; a visit without one leaves nothing. Rows are kept in memory and appended whole, at least once a second and at
 // the end of the visit. A folder or disk that refuses them: one line on standard error, and the
 // visit goes on unrecorded.
 #pragma once
@@ -13,7 +13,8 @@
     "time_ms,b0,b1,b2,b3,b4,b5,b6,rpm,changeover_rpm,lambda_v,tps_v,actuator,default,lambda_band," \
     "tps_condition,retries"
 
-// A visit starts polling: the file is made (never over an older one) with the visit's types.
+// A visit starts polling, with its types; the file is made at its first good frame (never over
+// an older one).
 void RegistrazioneInizia(uint8_t tipo_accensione, uint8_t tipo_tps, uint8_t tipo_sonda);
 void RegistraRichiesta(void);  // a live-data request is about to be sent
 // A parameter read of the screen succeeded: the lambda band (53) and the TPS condition (52) are

@@ -14,7 +14,6 @@
 #include <string>
 
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -137,18 +136,7 @@ std::string port_report(int port) {
         if (a.heard > 0) return line + "opened, but what came back was not the unit's answer";
         return line + "opened, but no answer to the probe (is the unit powered and connected?)";
     case Found::missing: return line + "no such device";
-    case Found::denied: {
-        // Serial devices belong to a group whose members may use them: dialout on Debian.
-        struct stat st;
-        const group* gr = stat(path, &st) == 0 ? getgrgid(st.st_gid) : nullptr;
-        if (gr == nullptr)
-            return line +
-                   "permission denied: the user must be in the group that owns the device "
-                   "(dialout on Debian)";
-        const std::string name = gr->gr_name;
-        return line + "permission denied: the user must be in the group that owns the device, '" +
-               name + "' (sudo adduser $USER " + name + ", then log in again)";
-    }
+    case Found::denied: return line + permission_denied(path);
     case Found::in_use: return line + "in use by another program";
     case Found::not_terminal: return line + "not a serial device";
     case Found::failed: break;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -13,6 +14,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <linux/serial.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -49,19 +51,6 @@ std::string sysfs_device(dev_t rdev) {
 std::string last_part(const std::string& path) {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// What a serial program needs to be told when the user may not open a device: the group that
-// owns it (dialout on Debian), and how to join it.
-std::string permission_denied(const std::string& path) {
-    struct stat st;
-    const group* gr = stat(path.c_str(), &st) == 0 ? getgrgid(st.st_gid) : nullptr;
-    if (gr == nullptr)
-        return "permission denied: the user must be in the group that owns the device "
-               "(dialout on Debian)";
-    const std::string name = gr->gr_name;
-    return "permission denied: the user must be in the group that owns the device, '" + name +
-           "' (sudo adduser $USER " + name + ", then log in again)";
 }
 
 // ttyUSB0 < ttyUSB1 < ttyUSB10: by prefix, then by number.
@@ -270,6 +259,37 @@ void print_other_devices(std::FILE* out, const char* prefix, const char* program
     }
     std::fprintf(out, "%s: to search one of them: %s --port %s (--port twice for two)\n", prefix,
                  program, example->path.c_str());
+}
+
+std::string permission_denied(const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0)
+        return "permission denied: the user must be in the group that owns the device "
+               "(dialout on Debian)";
+    const group* gr = getgrgid(st.st_gid);
+    const bool group_may = (st.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP);
+    if (gr != nullptr && st.st_gid != 0 && group_may) {
+        // Serial devices belong to a group whose members may use them: dialout on Debian.
+        const std::string name = gr->gr_name;
+        return "permission denied: the user must be in the group that owns the device, '" + name +
+               "' (sudo adduser $USER " + name + ", then log in again)";
+    }
+    // No group whose members may use it: joining one would not help.
+    const passwd* pw = getpwuid(st.st_uid);
+    const std::string owner = pw != nullptr ? pw->pw_name : std::to_string(st.st_uid);
+    const std::string group_name = gr != nullptr ? gr->gr_name : std::to_string(st.st_gid);
+    char real[PATH_MAX];
+    const std::string kernel = last_part(realpath(path.c_str(), real) ? real : path);
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+    return "permission denied: the device allows only " + owner + " (owner " + owner + ", group " +
+           group_name + ", mode " + mode +
+           "): a udev rule that gives the adapter to the group dialout, such as "
+           "SUBSYSTEM==\"tty\", KERNEL==\"" +
+           kernel +
+           "\", GROUP=\"dialout\", MODE=\"0660\" in a file of /etc/udev/rules.d/ (or the "
+           "adapter's own group, where its rule gives it one), with the user in that group "
+           "(sudo adduser $USER dialout, then log in again), lets it be used";
 }
 
 }  // namespace tty

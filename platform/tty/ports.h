@@ -49,6 +49,11 @@ void print_serial_devices(std::FILE* out, const std::vector<SerialDevice>& devic
 void print_other_devices(std::FILE* out, const char* prefix, const char* program,
                          const std::string& dev = "/dev");
 
+// What the user is told when the system refuses the device: "permission denied: " and how to be
+// allowed, the group to join where the device's group may use it; for a device only its owner
+// (root) may open, the udev rule or the group that would let the user in.
+std::string permission_denied(const std::string& path);
+
 // "a regular file", "a directory", "a FIFO" ... for a stat mode.
 std::string kind_of(unsigned mode);
 

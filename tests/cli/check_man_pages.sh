@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Each rendered manual page read by man with its warnings on (any warning fails), and each program
-# named on the command line has a page (the editions' through their links).
+# Each rendered manual page read by man with its warnings on (any warning fails), rendered at 80
+# columns without a longer line or a word broken by a hyphen, its SEE ALSO naming every other
+# page; and each program named on the command line has a page (the editions' through their links).
 # Usage: check_man_pages.sh MAN_DIR PROGRAM...
 set -u
 dir=$1
@@ -17,8 +18,26 @@ for page in "${pages[@]}"; do
         echo "FAIL $(basename "$page"):"; echo "$warnings"; failures=$((failures + 1))
     elif ! grep -q '^NAME' <<<"$text" || ! grep -q '^SYNOPSIS' <<<"$text"; then
         echo "FAIL $(basename "$page"): no NAME or SYNOPSIS section"; failures=$((failures + 1))
+    elif long=$(grep -n '.\{81,\}' <<<"$text"); [ -n "$long" ]; then
+        echo "FAIL $(basename "$page"): longer than 80 columns:"; echo "$long"
+        failures=$((failures + 1))
+    elif broken=$(grep -n -- '[[:alnum:]][-‐]$' <<<"$text"); [ -n "$broken" ]; then
+        echo "FAIL $(basename "$page"): a word broken across lines:"; echo "$broken"
+        failures=$((failures + 1))
     else
-        echo "ok   $(basename "$page")"
+        see_also=$(sed -n '/^SEE ALSO/,/^[A-Z]/p' <<<"$text")
+        missing=""
+        for other in "${pages[@]}"; do
+            [ -L "$other" ] || [ "$other" = "$page" ] && continue
+            name=$(basename "$other"); name=${name%.*}
+            grep -q "$name($(basename "$other" | sed 's/.*\.//'))" <<<"$see_also" ||
+                missing="$missing $name"
+        done
+        if [ -n "$missing" ]; then
+            echo "FAIL $(basename "$page"): SEE ALSO does not name:$missing"; failures=$((failures + 1))
+        else
+            echo "ok   $(basename "$page")"
+        fi
     fi
     [ -s "$page.gz" ] || { echo "FAIL: no $(basename "$page").gz"; failures=$((failures + 1)); }
 done

@@ -324,8 +324,10 @@ const DirCase kDirs[] = {
      "ovi27-en: --dir {root}/file.txt/jobs: cannot be made: Not a directory"},
     {"dir whose parent is missing", "none/jobs", false, 2,
      "ovi27-en: --dir {root}/none/jobs: cannot be made: No such file or directory"},
-    {"home folder is a file", "file.txt", true, 1,
+    {"home folder is a file", "file.txt", true, 2,
      "ovi27-en: --workshop {root}/file.txt/OVI27: cannot be made: Not a directory"},
+    {"home folder missing", "none", true, 2,
+     "ovi27-en: --workshop {root}/none/OVI27: cannot be made: No such file or directory"},
 };
 
 class BadDir : public Paths, public ::testing::WithParamInterface<DirCase> {};

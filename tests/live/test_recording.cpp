@@ -4,6 +4,8 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -106,7 +108,42 @@ TEST_F(RecordingTest, RowsAreTheFramesReceivedWithTheValuesDrawn)
     EXPECT_EQ(c.customer_code, 39);
     EXPECT_EQ(c.oxygen_sensor_type, 3);
     EXPECT_EQ(c.ignition_type, 0);
-    EXPECT_EQ(c.start, "2000-01-01T00:00:00");
+    EXPECT_EQ(c.start, "2000-01-01T00:00:00+00:00");
+}
+
+// The start is local time with its offset from UTC, as the job log writes its times.
+TEST_F(RecordingTest, TheStartCarriesItsOffsetFromUtc)
+{
+    const char* old = std::getenv("TZ");
+    const std::string saved = old ? old : "";
+    setenv("TZ", "CET-1", 1);
+    tzset();
+    unit->freeze_live(kSteady);
+    EXPECT_EQ(RunUntilKey(300), 'x');
+    old ? setenv("TZ", saved.c_str(), 1) : unsetenv("TZ");
+    tzset();
+    sim::RecordingConstants c;
+    EXPECT_EQ(sim::parse_constants(FileText(sim::constants_path(RegistrazioneFile())), c), "");
+    EXPECT_EQ(c.start, "2000-01-01T01:00:00+01:00");
+    EXPECT_EQ(fs::path(RegistrazioneFile()).filename(), "20000101-010000.csv");
+}
+
+// A visit that never gets a good frame (a unit that does not answer, or answers only busy)
+// leaves no file at all; the next visit that gets frames is recorded as usual.
+TEST_F(RecordingTest, AVisitWithoutAGoodFrameLeavesNoFile)
+{
+    for (const Fault fault : {Fault::Silence, Fault::Busy}) {
+        unit->inject_rate(fault, 1.0, sim::CMD_LIVE_DATA);
+        EXPECT_EQ(RunUntilKey(headless::now_us() / 1000 + 1500), 'x');
+        EXPECT_GT(LiveRequests(), 3);
+        EXPECT_EQ(RegistrazioneFile(), std::string());
+        EXPECT_EQ(Files(), std::vector<std::string>{});
+        unit->inject_rate(fault, 0.0, sim::CMD_LIVE_DATA);
+    }
+    unit->freeze_live(kSteady);
+    EXPECT_EQ(RunUntilKey(headless::now_us() / 1000 + 500), 'x');
+    EXPECT_EQ(Files().size(), 2u);
+    EXPECT_GT(Read(RegistrazioneFile()).rows.size(), 2u);
 }
 
 TEST_F(RecordingTest, RetriesCountTheRequestsWithoutAGoodFrame)
@@ -202,12 +239,13 @@ TEST_F(RecordingTest, RowsReachTheDiskWithinASecond)
 {
     uint8_t buffer[20] = {60, 100, 41, 64, 7, 90, 80, 0, 0, 0};
     RegistrazioneInizia(0, 0, 0);
-    const std::string csv = RegistrazioneFile();
+    std::string csv;
     std::vector<uint32_t> times;
     for (int i = 0; i < 200; ++i) {
         RegistraRichiesta();
         times.push_back(clock_ms());
         RegistraFotogramma(buffer);
+        csv = RegistrazioneFile();  // made at the first frame
         delay(30);
         // Every row older than a second (and the next request) is in the file, in whole lines.
         sim::Recording r;

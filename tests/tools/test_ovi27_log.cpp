@@ -166,6 +166,7 @@ TEST_P(OviLogBad, ClearLineAndStatus2)
 const std::string kHeaderOnly = kHeader;
 const std::string kOneRow = std::string(kHeader) + Row(0, 900, 0.1, 0.5, 0, 0, 0);
 const std::string kSwapped = std::string("time_ms,b1,b0") + (kHeader + 11);
+const std::string kTwoSeconds = kOneRow + Row(2000, 900, 0.1, 0.5, 0, 0, 0);
 
 INSTANTIATE_TEST_SUITE_P(
     Input, OviLogBad,
@@ -182,7 +183,103 @@ INSTANTIATE_TEST_SUITE_P(
         Bad{"UnknownCommand", nullptr, "frobnicate", "unknown command 'frobnicate'"},
         Bad{"NoCommand", nullptr, "", "A subcommand is required"},
         Bad{"SummaryWithoutFile", nullptr, "summary", "FILE is required"},
-        Bad{"FromAfterTo", nullptr, "plot r.csv --from 5 --to 2", "--from must be before --to"}),
+        Bad{"FromAfterTo", nullptr, "plot r.csv --from 5 --to 2", "--from must be before --to"},
+        Bad{"FromNotANumber", kOneRow.c_str(), "plot r.csv --from nan",
+            "--from nan: not a number of seconds"},
+        Bad{"ToInfinite", kOneRow.c_str(), "plot r.csv --to inf",
+            "--to inf: not a number of seconds"},
+        Bad{"FromAWord", kOneRow.c_str(), "plot r.csv --from soon", "--from"},
+        Bad{"FromAfterTheEnd", kTwoSeconds.c_str(), "plot r.csv --from 100",
+            "--from 100 s is after the recording's end (2.0 s)"},
+        Bad{"ToBeforeTheStart", kTwoSeconds.c_str(), "plot r.csv --to -1",
+            "--to -1 s is before the recording's start"},
+        Bad{"UnknownOptionOfACommand", kOneRow.c_str(), "summary r.csv --colour",
+            "unknown option '--colour' of summary (ovi27-log summary --help lists its options)"},
+        Bad{"UnknownOptionBeforeTheCommand", nullptr, "--colour list",
+            "unknown option '--colour' (ovi27-log --help lists the commands)"},
+        Bad{"UnknownOptionAlone", nullptr, "--colour", "unknown option '--colour'"},
+        Bad{"UnknownOptionBeforeAWord", nullptr, "jobs --sice 2026-01-01",
+            "unknown option '--sice' of jobs"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OviLog, APictureThatCannotBeWrittenSaysWhy)
+{
+    WriteFileText("r.csv", kTwoSeconds);
+    const ToolRun r = Tool("plot r.csv -o no-such-folder/r.png");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "ovi27-log: no-such-folder/r.png: cannot be written: No such file or directory\n");
+}
+
+// `list` where there is no recording says so, whether the folder is missing or holds none.
+TEST_F(OviLog, ListSaysWhenThereIsNoRecording)
+{
+    fs::remove_all(dir / "recordings");
+    ToolRun r = Tool("list");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "(no recording here: no folder recordings)\n");
+    fs::create_directories(dir / "recordings");
+    WriteFileText("recordings/stray.csv", "name,value\nx,1\n");
+    r = Tool("list");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("stray.csv (not a live-data recording"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("(no recording in recordings)"), std::string::npos) << r.out;
+}
+
+// `last` is the newest recording by the start its constants give, among the recorder's own files
+// that hold a row; each case adds one file to two recordings of the 3rd and the 4th of May.
+struct Last {
+    const char* name;
+    const char* file;  // added to recordings/
+    std::string text;
+    const char* start;  // its constants' start, null for no constants
+    const char* last;   // the file `last` stands for
+};
+void PrintTo(const Last& c, std::ostream* os) { *os << c.name; }
+
+class OviLogLast : public OviLog, public ::testing::WithParamInterface<Last> {};
+
+std::string Constants(const char* start)
+{
+    return std::string("{\"edition\": \"en\", \"start\": \"") + start + "\"}\n";
+}
+
+TEST_P(OviLogLast, IsTheNewestRecording)
+{
+    const Last& c = GetParam();
+    WriteFileText("recordings/20260503-090000.csv", kTwoSeconds);
+    WriteFileText("recordings/20260503-090000.json", Constants("2026-05-03T09:00:00+02:00"));
+    WriteFileText("recordings/20260504-101500.csv",
+                  kTwoSeconds + Row(3000, 900, 0.1, 0.5, 0, 0, 0));
+    WriteFileText("recordings/20260504-101500.json", Constants("2026-05-04T10:15:00+02:00"));
+    WriteFileText(std::string("recordings/") + c.file, c.text);
+    if (c.start)
+        WriteFileText(std::string("recordings/") + fs::path(c.file).stem().string() + ".json",
+                      Constants(c.start));
+    const ToolRun r = Tool("summary last");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(std::string("recording       recordings/") + c.last + "\n"),
+              std::string::npos)
+        << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folder, OviLogLast,
+    ::testing::Values(
+        Last{"RenamedCopy", "zz-road-test.csv", kTwoSeconds, nullptr, "20260504-101500.csv"},
+        Last{"RenamedCopyWithItsConstants", "road test.csv", kTwoSeconds,
+             "2026-05-03T09:00:00+02:00", "20260504-101500.csv"},
+        Last{"StrayCsv", "stray.csv", "name,value\nx,1\n", nullptr, "20260504-101500.csv"},
+        Last{"EmptyFile", "20260505-080000.csv", "", nullptr, "20260504-101500.csv"},
+        Last{"RecordingWithoutRows", "20260505-080000.csv", kHeader, "2026-05-05T08:00:00+02:00",
+             "20260504-101500.csv"},
+        Last{"NotARecordingUnderARecordingsName", "20260505-080000.csv", "name,value\nx,1\n",
+             nullptr, "20260504-101500.csv"},
+        // Made in UTC an hour after the other's 08:15 UTC, though its name's hour is earlier.
+        Last{"NewerByItsStartThanByItsName", "20260504-091500.csv", kOneRow,
+             "2026-05-04T09:15:00+00:00", "20260504-091500.csv"},
+        Last{"SecondVisitOfTheSameSecond", "20260504-101500-2.csv", kOneRow,
+             "2026-05-04T10:15:00+02:00", "20260504-101500-2.csv"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OviLog, ABadRowIsNamedByItsLine)

@@ -165,6 +165,7 @@ protected:
 enum class Behind {
     nothing,
     unreadable_device,
+    root_only_device,
     device_locked,
     device_exclusive,
     silent_line,
@@ -185,6 +186,12 @@ const Diagnosis kDiagnoses[] = {
     {"device without read permission", Behind::unreadable_device, true, false,
      ": permission denied: the user must be in the group that owns the device, '{group}' "
      "(sudo adduser $USER {group}, then log in again)"},
+    {"device only root may open", Behind::root_only_device, true, false,
+     ": permission denied: the device allows only root (owner root, group root, mode 0600): a "
+     "udev rule that gives the adapter to the group dialout, such as SUBSYSTEM==\"tty\", "
+     "KERNEL==\"{device}\", GROUP=\"dialout\", MODE=\"0660\" in a file of /etc/udev/rules.d/ "
+     "(or the adapter's own group, where its rule gives it one), with the user in that group (sudo "
+     "adduser $USER dialout, then log in again), lets it be used"},
     {"device locked by another process", Behind::device_locked, false, false,
      ": in use by another program"},
     {"device in exclusive mode for another process", Behind::device_exclusive, true, false,
@@ -210,8 +217,19 @@ TEST_P(TtyDiagnosis, ReportSaysWhatIsBehindThePort)
     ASSERT_FALSE(pty.slave.empty());
     switch (c.behind) {
     case Behind::nothing: break;
-    case Behind::unreadable_device:
-        ASSERT_EQ(chmod(pty.slave.c_str(), 0), 0);
+    case Behind::unreadable_device: {  // its group may use it, the user is not in that group
+        const group* dialout = getgrnam("dialout");
+        if (chown(pty.slave.c_str(), static_cast<uid_t>(-1), dialout ? dialout->gr_gid : 65534) !=
+            0)
+            GTEST_SKIP() << "the device cannot be given to a group";
+        ASSERT_EQ(chmod(pty.slave.c_str(), 0660), 0);
+        point_link(path, pty.slave);
+        break;
+    }
+    case Behind::root_only_device:
+        if (chown(pty.slave.c_str(), 0, 0) != 0)
+            GTEST_SKIP() << "the device cannot be given to root";
+        ASSERT_EQ(chmod(pty.slave.c_str(), 0600), 0);
         point_link(path, pty.slave);
         break;
     case Behind::device_locked: {
@@ -257,6 +275,8 @@ TEST_P(TtyDiagnosis, ReportSaysWhatIsBehindThePort)
     std::string says = c.says;
     for (size_t at; (at = says.find("{group}")) != std::string::npos;)
         says.replace(at, 7, group_of(pty.slave));
+    for (size_t at; (at = says.find("{device}")) != std::string::npos;)
+        says.replace(at, 8, pty.slave.substr(pty.slave.rfind('/') + 1));
     EXPECT_EQ(report, path + says);
     EXPECT_EQ(opened, c.opened);
     if (c.behind == Behind::plain_file) std::remove(path.c_str());

@@ -179,7 +179,7 @@ int ApplyEditionOptions(const std::string& program, const EditionOptions& o, con
             const std::string h = HomeFolder(home);
             if (h.empty()) {
                 std::fprintf(err, "%s: --workshop: no home folder\n", p);
-                return 1;
+                return 2;
             }
             dir = h + "/" + kWorkshopFolder;
         }
@@ -187,7 +187,7 @@ int ApplyEditionOptions(const std::string& program, const EditionOptions& o, con
         if (!why.empty()) {
             std::fprintf(err, "%s: %s %s: %s\n", p, o.workshop ? "--workshop" : "--dir",
                          dir.c_str(), why.c_str());
-            return o.workshop ? 1 : 2;
+            return 2;
         }
     }
     return cli::kGoOn;

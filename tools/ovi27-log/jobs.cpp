@@ -83,6 +83,23 @@ bool LeggiRecord(const std::string& s, size_t& pos, std::vector<std::string>& ca
     return true;
 }
 
+// The next record's text from the log, read line by line rather than the whole file at once: a
+// line, and the lines after it while a quote is left open (a field may hold a line end), each
+// with its end. False at the end of the file.
+bool TestoRecord(std::istream& f, std::string& testo)
+{
+    testo.clear();
+    bool aperto = false;
+    std::string riga;
+    while (std::getline(f, riga)) {
+        testo += riga;
+        if (!f.eof()) testo += '\n';
+        aperto ^= std::count(riga.begin(), riga.end(), '"') % 2 != 0;
+        if (!aperto) break;
+    }
+    return !testo.empty();
+}
+
 // "YYYY-MM-DDTHH:MM:SS+HH:MM" (or Z, or no zone: local time) to seconds since the epoch; a date
 // alone is its midnight, local time. *solo_data says which form it was.
 bool LeggiData(const std::string& t, long long& secondi, bool* solo_data)
@@ -203,25 +220,19 @@ int ComandoJobs(const OpzioniJobs& opzioni)
         std::cerr << "ovi27-log: " << opzioni.file << ": cannot be opened (no such file?)\n";
         return 1;
     }
-    std::ostringstream tutto;
-    tutto << f.rdbuf();
-    if (f.bad()) {
-        std::cerr << "ovi27-log: " << opzioni.file << ": cannot be read\n";
-        return 1;
-    }
-    const std::string s = tutto.str();
-
+    std::string s;  // one record at a time
     size_t pos = 0;
     std::vector<std::string> campi;
     std::string testo, intestazione;
     bool aperto = false;
-    if (!LeggiRecord(s, pos, campi, intestazione, aperto) || campi != kColonne) {
+    if (!TestoRecord(f, s) || !LeggiRecord(s, pos, campi, intestazione, aperto) ||
+        campi != kColonne) {
         std::cerr << "ovi27-log: " << opzioni.file
                   << ": not a job log (the first line is not its header)\n";
         return 2;
     }
     std::vector<Riga> righe;
-    for (size_t n = 2; LeggiRecord(s, pos, campi, testo, aperto); ++n) {
+    for (size_t n = 2; TestoRecord(f, s) && LeggiRecord(s, pos = 0, campi, testo, aperto); ++n) {
         // A last line without its end is one a program killed while appending left cut short;
         // the next edition to open the log takes it out.
         if (pos >= s.size() && (aperto || s.back() != '\n')) {
@@ -242,10 +253,17 @@ int ComandoJobs(const OpzioniJobs& opzioni)
         }
         if (opzioni.since && r.quando < da) continue;
         if (opzioni.until && r.quando > a) continue;
-        r.campi = campi;
-        r.testo = testo;
+        // Only what the output needs: the text for --csv, the fields for the table.
+        if (opzioni.csv)
+            r.testo = std::move(testo);
+        else
+            r.campi = std::move(campi);
         r.ordine = righe.size();
         righe.push_back(std::move(r));
+    }
+    if (f.bad()) {
+        std::cerr << "ovi27-log: " << opzioni.file << ": cannot be read\n";
+        return 1;
     }
     // Oldest first; two programs appending at once may have crossed by a second.
     std::stable_sort(righe.begin(), righe.end(),

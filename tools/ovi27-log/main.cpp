@@ -2,12 +2,44 @@
 // recordings. This file only reads the command line and calls the subcommand's function.
 #include <CLI/CLI.hpp>
 
+#include <cctype>
 #include <cstdio>
 #include <optional>
 #include <string>
 
 #include "tools/cli/cli.h"
 #include "tools/ovi27-log/ovi27_log.h"
+
+namespace {
+
+// The first argument that looks like an option (not a negative number) and that neither the tool
+// nor the command before it knows; "" when there is none. CLI11 would say "A subcommand is
+// required" for `ovi27-log --colour`, or take a stray word for the option's value first.
+std::string OpzioneSconosciuta(CLI::App& app, int argc, char** argv, std::string& comando)
+{
+    CLI::App* c = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--") break;
+        if (a.size() < 2 || a[0] != '-') {
+            if (!c) {
+                try {
+                    c = app.get_subcommand(a);
+                    comando = a;
+                } catch (const CLI::OptionNotFound&) {}
+            }
+            continue;
+        }
+        if (a[1] != '-' && (std::isdigit(static_cast<unsigned char>(a[1])) || a[1] == '.'))
+            continue;  // a negative number: an option's value
+        // "--from=5" and "-o5" name --from and -o.
+        const std::string nome = a[1] == '-' ? a.substr(0, a.find('=')) : a.substr(0, 2);
+        if (!app.get_option_no_throw(nome) && !(c && c->get_option_no_throw(nome))) return nome;
+    }
+    return "";
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -67,6 +99,14 @@ int main(int argc, char** argv)
                          argv[1]);
             return 2;
         }
+    }
+    std::string comando;
+    if (const std::string o = OpzioneSconosciuta(app, argc, argv, comando); !o.empty()) {
+        std::fprintf(stderr, "ovi27-log: unknown option '%s'%s (ovi27-log%s%s --help lists %s)\n",
+                     o.c_str(), comando.empty() ? "" : (" of " + comando).c_str(),
+                     comando.empty() ? "" : " ", comando.c_str(),
+                     comando.empty() ? "the commands" : "its options");
+        return 2;
     }
     try {
         app.parse(argc, argv);

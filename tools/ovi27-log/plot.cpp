@@ -3,6 +3,7 @@
 #include <plplot.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -154,6 +155,11 @@ std::pair<double, double> Estremi(const std::vector<PLFLT>& a, const std::vector
 int ComandoPlot(const std::string& file, const std::string& out, std::optional<double> from_s,
                 std::optional<double> to_s)
 {
+    for (const auto& [nome, valore] : {std::pair{"--from", from_s}, std::pair{"--to", to_s}})
+        if (valore && !std::isfinite(*valore)) {
+            std::fprintf(stderr, "ovi27-log: %s %g: not a number of seconds\n", nome, *valore);
+            return 2;
+        }
     if (from_s && to_s && *from_s >= *to_s) {
         std::fprintf(stderr, "ovi27-log: --from must be before --to\n");
         return 2;
@@ -175,15 +181,19 @@ int ComandoPlot(const std::string& file, const std::string& out, std::optional<d
                      uscita.c_str());
         return 2;
     }
-    if (FILE* f = std::fopen(uscita.c_str(), "wb")) {
-        std::fclose(f);
-    } else {
-        std::fprintf(stderr, "ovi27-log: %s: cannot be written\n", uscita.c_str());
-        return 1;
-    }
-
     // The rows in the time asked for, in seconds from the first row.
     const double origine = r.rows.front().time_ms / 1000.0;
+    const double fine = r.rows.back().time_ms / 1000.0 - origine;
+    if (from_s && *from_s > fine) {
+        std::fprintf(stderr, "ovi27-log: %s: --from %g s is after the recording's end (%.1f s)\n",
+                     path.c_str(), *from_s, fine);
+        return 2;
+    }
+    if (to_s && *to_s < 0) {
+        std::fprintf(stderr, "ovi27-log: %s: --to %g s is before the recording's start (0 s)\n",
+                     path.c_str(), *to_s);
+        return 2;
+    }
     std::vector<PLFLT> t, rpm, cambio, lambda, tps, att, def;
     std::vector<int> banda;
     for (const auto& row : r.rows) {
@@ -200,9 +210,17 @@ int ComandoPlot(const std::string& file, const std::string& out, std::optional<d
     }
     if (t.empty()) {
         std::fprintf(stderr, "ovi27-log: %s: no row between %g s and %g s\n", path.c_str(),
-                     from_s.value_or(0.0), to_s.value_or(0.0));
+                     from_s.value_or(0.0), to_s.value_or(fine));
         return 2;
     }
+    if (FILE* f = std::fopen(uscita.c_str(), "wb")) {
+        std::fclose(f);
+    } else {
+        std::fprintf(stderr, "ovi27-log: %s: cannot be written: %s\n", uscita.c_str(),
+                     std::strerror(errno));
+        return 1;
+    }
+
     double t0 = from_s.value_or(t.front());
     double t1 = to_s.value_or(t.back());
     if (t1 <= t0) t1 = t0 + 1.0;

@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,40 +15,114 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Recordings sort by their name's time, and visits of the same second by their "-N" (the first
-// has none): "20261213-101500.csv" comes before "20261213-101500-2.csv".
-struct Chiave {
-    std::string base;
-    long copia;
-    bool operator<(const Chiave& o) const
-    {
-        return base != o.base ? base < o.base : copia < o.copia;
-    }
-};
-
-Chiave ChiaveDi(const fs::path& p)
+// "YYYYMMDD-HHMMSS.csv" or "YYYYMMDD-HHMMSS-N.csv", the recorder's names: the time of the name
+// (local time, to the second) and the copy (1 for the first visit of that second, then N).
+bool NomeDelRegistratore(const fs::path& p, long long& secondi, long& copia)
 {
     const std::string stem = p.stem().string();
-    const size_t dash = stem.rfind('-');
-    // "YYYYMMDD-HHMMSS-N": the copy is after the second dash.
-    if (dash != std::string::npos && dash > 9 && dash + 1 < stem.size() &&
-        std::all_of(stem.begin() + dash + 1, stem.end(),
-                    [](char c) { return c >= '0' && c <= '9'; }))
-        return {stem.substr(0, dash), std::atol(stem.c_str() + dash + 1)};
-    return {stem, 1};
+    int a, me, g, h, mi, se, n = 0;
+    if (p.extension() != ".csv" ||
+        std::sscanf(stem.c_str(), "%4d%2d%2d-%2d%2d%2d%n", &a, &me, &g, &h, &mi, &se, &n) != 6 ||
+        n != 15 || !std::all_of(stem.begin(), stem.begin() + 15, [](char c) {
+            return c == '-' || (c >= '0' && c <= '9');
+        }))
+        return false;
+    copia = 1;
+    if (stem.size() > 15) {
+        if (stem[15] != '-' || stem.size() == 16 ||
+            !std::all_of(stem.begin() + 16, stem.end(),
+                         [](char c) { return c >= '0' && c <= '9'; }))
+            return false;
+        copia = std::atol(stem.c_str() + 16);
+    }
+    std::tm tm{};
+    tm.tm_year = a - 1900;
+    tm.tm_mon = me - 1;
+    tm.tm_mday = g;
+    tm.tm_hour = h;
+    tm.tm_min = mi;
+    tm.tm_sec = se;
+    tm.tm_isdst = -1;
+    secondi = static_cast<long long>(std::mktime(&tm));
+    return true;
 }
 
-std::vector<fs::path> Registrazioni(const fs::path& folder, std::error_code& ec)
+// The constants' start, "YYYY-MM-DDTHH:MM:SS" and its offset from UTC ("+01:00", "Z"), or none
+// (local time, as the first recordings wrote it), in seconds since the epoch.
+bool SecondiDellInizio(const std::string& t, long long& secondi)
 {
-    std::vector<fs::path> files;
+    int a, me, g, h, mi, se, n = 0;
+    if (std::sscanf(t.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &a, &me, &g, &h, &mi, &se, &n) != 6 ||
+        n != 19)
+        return false;
+    std::tm tm{};
+    tm.tm_year = a - 1900;
+    tm.tm_mon = me - 1;
+    tm.tm_mday = g;
+    tm.tm_hour = h;
+    tm.tm_min = mi;
+    tm.tm_sec = se;
+    const std::string zona = t.substr(19);
+    if (zona.empty()) {
+        tm.tm_isdst = -1;
+        secondi = static_cast<long long>(std::mktime(&tm));
+        return true;
+    }
+    long scarto = 0;
+    if (zona != "Z") {
+        int zh, zm, k = 0;
+        if ((zona[0] != '+' && zona[0] != '-') || zona.size() != 6 ||
+            std::sscanf(zona.c_str() + 1, "%2d:%2d%n", &zh, &zm, &k) != 2 || k != 5)
+            return false;
+        scarto = (zh * 3600L + zm * 60L) * (zona[0] == '-' ? -1 : 1);
+    }
+    secondi = static_cast<long long>(timegm(&tm)) - scarto;
+    return true;
+}
+
+// A file of the folder and what its start says of it.
+struct Voce {
+    fs::path path;
+    bool recording = false;      // its first line is the header and a row follows it
+    bool recorder_name = false;  // named as the recorder names its files
+    bool start_known = false;
+    long long start = 0;  // seconds since the epoch: the constants' start, else the name's
+    long copia = 1;
+};
+
+// Recordings sort by their recorded start, visits of the same second by their "-N"; files
+// whose start is not known come first, by name.
+bool Prima(const Voce& a, const Voce& b)
+{
+    if (a.start_known != b.start_known) return !a.start_known;
+    if (a.start_known && a.start != b.start) return a.start < b.start;
+    if (a.copia != b.copia) return a.copia < b.copia;
+    return a.path < b.path;
+}
+
+std::vector<Voce> Registrazioni(const fs::path& folder, std::error_code& ec)
+{
+    std::vector<Voce> voci;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         if (it->path().extension() != ".csv") continue;
         std::error_code e;
-        if (it->is_regular_file(e)) files.push_back(it->path());
+        if (!it->is_regular_file(e)) continue;
+        Voce v;
+        v.path = it->path();
+        long long dal_nome = 0;
+        v.recorder_name = NomeDelRegistratore(v.path, dal_nome, v.copia);
+        // Only the header, the first row and the constants are read.
+        sim::Recording r;
+        v.recording = sim::read_recording_start(v.path.string(), r).empty() && !r.rows.empty();
+        v.start_known = SecondiDellInizio(r.constants.start, v.start);
+        if (!v.start_known && v.recorder_name) {
+            v.start_known = true;
+            v.start = dal_nome;
+        }
+        voci.push_back(v);
     }
-    std::sort(files.begin(), files.end(),
-              [](const fs::path& a, const fs::path& b) { return ChiaveDi(a) < ChiaveDi(b); });
-    return files;
+    std::sort(voci.begin(), voci.end(), Prima);
+    return voci;
 }
 
 double Durata(const sim::Recording& r)
@@ -68,11 +144,13 @@ double FotogrammiAlSecondo(const sim::Recording& r)
     return d > 0 ? (r.rows.size() - 1) / d : 0.0;
 }
 
+// The start as the constants give it, "2026-05-04 10:15:00 +02:00"; else the file's name.
 std::string Inizio(const sim::Recording& r, const fs::path& p)
 {
     if (!r.constants.start.empty()) {
         std::string s = r.constants.start;
         std::replace(s.begin(), s.end(), 'T', ' ');
+        if (s.size() > 19) s.insert(19, " ");
         return s;
     }
     return p.stem().string();
@@ -84,16 +162,17 @@ std::string RisolviUltima(const std::string& name, std::string& why)
 {
     if (name != "last") return name;
     std::error_code ec;
-    std::vector<fs::path> files = Registrazioni(kRecordingsFolder, ec);
+    const std::vector<Voce> voci = Registrazioni(kRecordingsFolder, ec);
     if (ec) {
         why = std::string("last: no folder ") + kRecordingsFolder + " here (" + ec.message() + ")";
         return "";
     }
-    if (files.empty()) {
-        why = std::string("last: no recording in ") + kRecordingsFolder;
-        return "";
-    }
-    return files.back().string();
+    // The newest by its recorded start, among the recorder's own files that hold a row: a copy
+    // under another name, a stray CSV or an empty file is never `last`.
+    for (auto v = voci.rbegin(); v != voci.rend(); ++v)
+        if (v->recording && v->recorder_name) return v->path.string();
+    why = std::string("last: no recording in ") + kRecordingsFolder;
+    return "";
 }
 
 int CaricaRegistrazione(const std::string& name, sim::Recording& recording, std::string& path)
@@ -134,26 +213,34 @@ int CaricaRegistrazione(const std::string& name, sim::Recording& recording, std:
 int ComandoList(const std::string& folder)
 {
     std::error_code ec;
-    const std::vector<fs::path> files = Registrazioni(folder, ec);
+    const std::vector<Voce> voci = Registrazioni(folder, ec);
+    if (ec == std::errc::no_such_file_or_directory && folder == kRecordingsFolder) {
+        // The working folder of an edition that never recorded a visit.
+        std::printf("(no recording here: no folder %s)\n", folder.c_str());
+        return 0;
+    }
     if (ec) {
         std::fprintf(stderr, "ovi27-log: %s: %s\n", folder.c_str(), ec.message().c_str());
         return 2;
     }
-    std::printf("%-19s  %10s  %7s  %6s  %7s  %s\n", "start", "duration_s", "frames", "fps",
+    std::printf("%-25s  %10s  %7s  %6s  %7s  %s\n", "start", "duration_s", "frames", "fps",
                 "retries", "file");
-    for (const fs::path& p : files) {
+    int registrazioni = 0;
+    for (const Voce& v : voci) {
+        const fs::path& p = v.path;
         sim::Recording r;
         const std::string problem = sim::read_recording(p.string(), r);
         if (!problem.empty()) {
-            std::printf("%-19s  %10s  %7s  %6s  %7s  %s (%s)\n", p.stem().string().c_str(), "-",
+            std::printf("%-25s  %10s  %7s  %6s  %7s  %s (%s)\n", p.stem().string().c_str(), "-",
                         "-", "-", "-", p.filename().string().c_str(), problem.c_str());
             continue;
         }
-        std::printf("%-19s  %10.1f  %7zu  %6.1f  %7lu  %s%s\n", Inizio(r, p).c_str(), Durata(r),
+        registrazioni += r.rows.empty() ? 0 : 1;
+        std::printf("%-25s  %10.1f  %7zu  %6.1f  %7lu  %s%s\n", Inizio(r, p).c_str(), Durata(r),
                     r.rows.size(), FotogrammiAlSecondo(r), Ripetizioni(r),
                     p.filename().string().c_str(), r.cut_short ? " (last line cut short)" : "");
     }
-    if (files.empty()) std::printf("(no recording in %s)\n", folder.c_str());
+    if (registrazioni == 0) std::printf("(no recording in %s)\n", folder.c_str());
     return 0;
 }
 
