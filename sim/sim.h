@@ -50,7 +50,11 @@ struct Config {
     uint64_t frame_gap_us = 0;      // a silence longer than this restarts framing;
                                     // 0 = 5 byte times at `baud`
     uint64_t seed = 1;              // seed of the random faults
-    std::string state_file;         // memory kept here by the store command; "" = none
+    // Each reply byte up to this many microseconds late on the wire, as a busy machine or a USB
+    // adapter delivers bytes: a lateness drawn for every byte from `seed` (apart from the faults'
+    // draws, which it leaves as they were); the frame log keeps the reply's own start. 0: none.
+    uint64_t reply_jitter_us = 0;
+    std::string state_file;  // memory kept here by the store command; "" = none
     // Reply for a busy unit. Two bytes, so that the tool's two-byte waits see the busy byte
     // at once instead of timing out.
     std::vector<uint8_t> busy_reply = {BUSY, BUSY};

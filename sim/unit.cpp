@@ -133,6 +133,7 @@ struct Unit::Impl {
     bool unplugged = false;
     int unplugged_for = -1;  // requests left unanswered before it is plugged back; -1 for good
     std::mt19937_64 rng;
+    std::mt19937_64 jitter_rng;  // the reply bytes' lateness, apart from the faults' draws
 
     // Request framing.
     std::vector<uint8_t> frame;
@@ -239,7 +240,12 @@ struct Unit::Impl {
     void send(const std::vector<uint8_t>& reply, uint64_t at, const std::string& note)
     {
         uint64_t start = at + config.turnaround_us;
-        for (size_t i = 0; i < reply.size(); ++i) out.push_back({reply[i], start + i * bt_us});
+        for (size_t i = 0; i < reply.size(); ++i) {
+            // mt19937_64's numbers are the same everywhere, a distribution's are not.
+            const uint64_t late =
+                config.reply_jitter_us ? jitter_rng() % (config.reply_jitter_us + 1) : 0;
+            out.push_back({reply[i], start + i * bt_us + late});
+        }
         append_log({start, false, reply, note});
     }
 
@@ -357,6 +363,7 @@ Unit::Unit(const Config& config) : d(std::make_unique<Impl>())
     d->cfg = standard_cfg_table();
     d->par = standard_par_table();
     d->rng.seed(config.seed);
+    d->jitter_rng.seed(config.seed ^ 0x6A177E2ull);
     d->bt_us = byte_time_us(config.baud);
     d->gap_us = config.frame_gap_us ? config.frame_gap_us : 5 * d->bt_us;
     if (!config.state_file.empty()) load_state(config.state_file);

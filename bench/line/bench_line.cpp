@@ -3,7 +3,9 @@
 // baud with a 1 ms turnaround: the time its exchanges hold the line, from the first request's
 // first byte to the last reply's last byte as the unit's frame log gives them, against the line's
 // own time for the same frames (their bytes at 4800 baud and the unit's turnarounds), and the
-// processor time the program took meanwhile. Prints one table.
+// processor time the program took meanwhile; then the entry reads, the save and the load again
+// against a unit whose reply bytes come up to a tenth of a millisecond late, as a busy machine or
+// a USB adapter delivers them. Prints one table.
 #include <SDL.h>
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -42,6 +45,8 @@ namespace {
 
 constexpr unsigned kBaud = 4800;
 constexpr uint64_t kTurnaroundUs = 1000;
+// How late the late unit's reply bytes come at most.
+constexpr uint64_t kJitterUs = 100;
 
 double wall_ms() {
     return std::chrono::duration<double, std::milli>(
@@ -91,7 +96,16 @@ struct Row {
     double cpu_ms = 0;
     double wall_ms = 0;  // the program's time for the work, for the processor share
     bool timed = true;   // false: no exchanges (the idle menu)
+    // From each reply's last byte to the next request's first, on the line's times: what was
+    // added between the two exchanges.
+    std::vector<double> gaps_ms;
 };
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
 
 // When the key typed during the running work was given to the window, on the frame log's clock
 // (CLOCK_MONOTONIC); 0 while none was.
@@ -118,7 +132,7 @@ struct Exchange {
 void add_span(Row& row, const std::vector<Frame>& log, size_t from, uint64_t until_us,
               std::vector<Exchange>* counted) {
     const double byte_ms = (double)sim::byte_time_us(kBaud) / 1000.0;
-    double first = -1, last = -1;
+    double first = -1, last = -1, reply_end = -1;
     for (size_t k = from; k + 1 < log.size(); ++k) {
         const Frame& rq = log[k];
         const Frame& rp = log[k + 1];
@@ -127,6 +141,8 @@ void add_span(Row& row, const std::vector<Frame>& log, size_t from, uint64_t unt
         if (start >= (double)until_us / 1000.0) break;
         const double end = (double)rp.at_us / 1000.0 + rp.bytes() * byte_ms;
         if (first < 0) first = start;
+        if (reply_end >= 0) row.gaps_ms.push_back(start - reply_end);
+        reply_end = end;
         last = end;
         row.exchanges++;
         if (counted) counted->push_back(Exchange{rq.data, rp.bytes()});
@@ -209,6 +225,80 @@ bool straight_on(const std::string& device, const std::vector<Exchange>& exchang
     return ok;
 }
 
+// As the edition starts: the driver, the port search, the connection, the start-up reads.
+bool connect_as_at_start(const std::string& link) {
+    InitBuf(25, 25);
+    SetRcIntEnable();
+    SetTxIntEnable();
+    LunghezzaDati(8);
+    SetBaudRate(4800);
+    if (InitPorta() != 0) {
+        std::printf("no unit on %s\n", link.c_str());
+        return false;
+    }
+    Connessione(cliente);
+    RiceviDatoGenerale(4, 1, 3, 0);
+    tipo_tps = recived_byte;
+    RiceviDatoGenerale(4, 1, 4, 0);
+    tipo_accensione = recived_byte;
+    RiceviDatoGenerale(7, 1, 189, 0);
+    isteresi_bosch = recived_byte;
+    return true;
+}
+
+// The program lets the device go.
+void let_go() {
+    Disconnessione();
+    uart_shutdown();
+    EndComunication();
+}
+
+// The unit on the link, answering at its wire times (--exact-times): the frame log's times,
+// which the rows are measured by, are the modelled ones, not a timed wake-up's lateness after
+// them. With a jitter, each reply byte as late as drawn for it, to within microseconds.
+std::unique_ptr<SimProcess> start_unit(const std::string& link, const std::string& log_path,
+                                       uint64_t jitter_us) {
+    std::filesystem::remove(log_path);
+    std::vector<std::string> options = {
+        "--link", link,     "--turnaround-us", std::to_string(kTurnaroundUs),
+        "--log",  log_path, "--exact-times"};
+    if (jitter_us) {
+        options.push_back("--jitter-us");
+        options.push_back(std::to_string(jitter_us));
+    }
+    auto sim = std::make_unique<SimProcess>(options);
+    if (sim->device().empty()) {
+        std::printf("ovi27-sim did not come up on %s\n", link.c_str());
+        return nullptr;
+    }
+    return sim;
+}
+
+// The entry reads, the save and the load (rows[0..2]) against the unit whose frames go to
+// log_path.
+void exchange_works(Row* rows, const std::string& log_path) {
+    // The screen reads its settings, draws the first and waits: Esc once they are read.
+    run(rows[0], log_path, [] {
+        type_key_after(1500, SDLK_ESCAPE);
+        ConfiguraVettura();
+        return true;
+    });
+    run(rows[1], log_path, [] {
+        std::strcpy(nome, "bench.ovi");
+        return RiempiFile(0xA2, 59) == 0;
+    });
+    run(rows[2], log_path, [] {
+        std::strcpy(nome, "bench.ovi");
+        return LeggiFile(0xA2, 0xA8, 59) == 0;
+    });
+}
+
+// The save's reads and the load's writes straight on the device, no program (rows[0..1]).
+void straight_works(Row* rows, const std::string& log_path, const std::string& device) {
+    run(rows[0], log_path, [&] { return straight_on(device, parameter_exchanges(60, false)); });
+    run(rows[1], log_path, [&] { return straight_on(device, parameter_exchanges(62, true)); });
+}
+
 void print(const std::vector<Row>& rows) {
     std::printf(
         "| work | exchanges | time ms | line ms | time / line | added per exchange ms "
@@ -245,35 +335,14 @@ int main(int argc, char** argv) {
 
     const std::filesystem::path out = OVI27_BENCH_DIR;
     const std::string log_path = (out / "frames.log").string();
-    std::filesystem::remove(log_path);
+    const std::string late_log_path = (out / "frames-late.log").string();
     const std::string link = tty::device_path(0);
-    // The unit's replies at their wire times, not a timed wake-up's lateness after them: the
-    // frame log's times, which the rows are measured by, are the modelled ones.
-    SimProcess sim({"--link", link, "--turnaround-us", std::to_string(kTurnaroundUs), "--log",
-                    log_path, "--exact-times"});
-    if (sim.device().empty()) {
-        std::printf("ovi27-sim did not come up on %s\n", link.c_str());
-        return 1;
-    }
+    std::unique_ptr<SimProcess> sim = start_unit(link, log_path, 0);
+    if (!sim) return 1;
     // As the edition starts: its signal handling (which also lets the window's waits block
     // without a time limit), the driver, the connection, the start-up reads, graphics.
     platform_init(nullptr);
-    InitBuf(25, 25);
-    SetRcIntEnable();
-    SetTxIntEnable();
-    LunghezzaDati(8);
-    SetBaudRate(4800);
-    if (InitPorta() != 0) {
-        std::printf("no unit on %s\n", link.c_str());
-        return 1;
-    }
-    Connessione(cliente);
-    RiceviDatoGenerale(4, 1, 3, 0);
-    tipo_tps = recived_byte;
-    RiceviDatoGenerale(4, 1, 4, 0);
-    tipo_accensione = recived_byte;
-    RiceviDatoGenerale(7, 1, 189, 0);
-    isteresi_bosch = recived_byte;
+    if (!connect_as_at_start(link)) return 1;
     int gd = VGA, gm = VGAHI;
     initgraph(&gd, &gm, "");
     setbkcolor(BLUE);
@@ -282,7 +351,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(work);
     std::filesystem::current_path(work);
 
-    std::vector<Row> rows(8);
+    std::vector<Row> rows(13);
     rows[0].work = "live data, 3 s";
     rows[1].work = "vehicle setup, entry reads";
     rows[2].work = "save, 60 reads";
@@ -292,6 +361,12 @@ int main(int argc, char** argv) {
     rows[5].work = "for comparison: the save's reads straight on the device, no program";
     rows[6].work = "for comparison: the load's writes straight on the device, no program";
     rows[7].work = "for comparison: the live data's frames straight on the device, no program";
+    const std::string late = "reply bytes up to " + std::to_string(kJitterUs) + " us late: ";
+    rows[8].work = late + "vehicle setup, entry reads";
+    rows[9].work = late + "save, 60 reads";
+    rows[10].work = late + "load, 62 writes";
+    rows[11].work = late + "for comparison: the save's reads straight on the device";
+    rows[12].work = late + "for comparison: the load's writes straight on the device";
     std::vector<Exchange> live_frames;  // as the live data made them, in its first run
 
     for (int k = 0; k < runs; ++k) {
@@ -303,20 +378,7 @@ int main(int argc, char** argv) {
                 return true;
             },
             k == 0 ? &live_frames : nullptr);
-        // The screen reads its settings, draws the first and waits: Esc once they are read.
-        run(rows[1], log_path, [] {
-            type_key_after(1500, SDLK_ESCAPE);
-            ConfiguraVettura();
-            return true;
-        });
-        run(rows[2], log_path, [] {
-            std::strcpy(nome, "bench.ovi");
-            return RiempiFile(0xA2, 59) == 0;
-        });
-        run(rows[3], log_path, [] {
-            std::strcpy(nome, "bench.ovi");
-            return LeggiFile(0xA2, 0xA8, 59) == 0;
-        });
+        exchange_works(&rows[1], log_path);
     }
     // The menu drawn and on screen first: the row is the wait for a key alone.
     DisegnaMenuIniziale();
@@ -327,17 +389,20 @@ int main(int argc, char** argv) {
     });
 
     // The program lets the device go; the same reads without it.
-    closegraph();
-    Disconnessione();
-    uart_shutdown();
-    EndComunication();
+    let_go();
     for (int k = 0; k < runs; ++k) {
-        run(rows[5], log_path,
-            [&] { return straight_on(sim.device(), parameter_exchanges(60, false)); });
-        run(rows[6], log_path,
-            [&] { return straight_on(sim.device(), parameter_exchanges(62, true)); });
-        run(rows[7], log_path, [&] { return straight_on(sim.device(), live_frames); });
+        straight_works(&rows[5], log_path, sim->device());
+        run(rows[7], log_path, [&] { return straight_on(sim->device(), live_frames); });
     }
+
+    // The late unit in its place on the link, and the program finds it as at start.
+    sim.reset();
+    sim = start_unit(link, late_log_path, kJitterUs);
+    if (!sim || !connect_as_at_start(link)) return 1;
+    for (int k = 0; k < runs; ++k) exchange_works(&rows[8], late_log_path);
+    let_go();
+    for (int k = 0; k < runs; ++k) straight_works(&rows[11], late_log_path, sim->device());
+    closegraph();
 
     std::printf(
         "Every exchange against the line: ovi27-sim on a pseudo-terminal, %u baud, "
@@ -350,6 +415,18 @@ int main(int argc, char** argv) {
         "device: %.3f)\n",
         rows[0].time_ms > 0 ? rows[0].line_ms / rows[0].time_ms : 0.0,
         rows[7].time_ms > 0 ? rows[7].line_ms / rows[7].time_ms : 0.0);
+    // Reads against writes, by the median of the gaps between a reply and the next request, which
+    // a stall of the machine in one of them does not move.
+    std::printf(
+        "median from a reply's end to the next request, ms: reads (save) %.3f, writes (load) "
+        "%.3f; straight on the device %.3f, %.3f\n",
+        median(rows[2].gaps_ms), median(rows[3].gaps_ms), median(rows[5].gaps_ms),
+        median(rows[6].gaps_ms));
+    std::printf(
+        "the same with reply bytes up to %llu us late: reads (save) %.3f, writes (load) %.3f; "
+        "straight on the device %.3f, %.3f\n",
+        (unsigned long long)kJitterUs, median(rows[9].gaps_ms), median(rows[10].gaps_ms),
+        median(rows[11].gaps_ms), median(rows[12].gaps_ms));
 
     std::filesystem::remove(work / "bench.ovi");
     return 0;

@@ -4,7 +4,8 @@
 // A pty carries bytes instantly; the unit on a real line would not. Request bytes are therefore
 // timed as if they had crossed a line of the unit's speed one after the other, and each reply
 // byte is written to the pty when it would have finished arriving: at the time the unit gives
-// for its start (which already holds the turnaround), plus one byte time (10 bits).
+// for its start (which already holds the turnaround, and with --jitter-us the byte's lateness),
+// plus one byte time (10 bits).
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -55,6 +56,10 @@ const char kUsage[] =
     "                          waiting out the last moments before it awake, at real-time\n"
     "                          priority where allowed (costs processor time; for measuring a\n"
     "                          program's timing against the line)\n"
+    "  --jitter-us N           each reply byte up to N us late, written on its own: a lateness\n"
+    "                          drawn for every byte from --seed, as a busy machine or a USB\n"
+    "                          adapter delivers bytes (default 0; the frame log keeps each\n"
+    "                          reply's own start)\n"
     "  --replay FILE.csv       answer live data from a recording of the live data screen, at its\n"
     "                          pace and looping (its types, lambda band and TPS condition too)\n"
     "\n"
@@ -174,7 +179,8 @@ Options parse(int argc, char** argv)
     cl.hint = "(ovi27-sim --help lists the options)\n";
     // As before: an option given twice takes its last value; faults and rates add up.
     cl.app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    std::string link, customer, hw, baud, turnaround, gap, seed, state, log, silent_after, replay;
+    std::string link, customer, hw, baud, turnaround, gap, seed, state, log, silent_after, replay,
+        jitter;
     bool verbose = false, exact_times = false;
     std::vector<std::string> rates;
     std::vector<std::vector<std::string>> faults(std::size(kFaults));
@@ -188,6 +194,7 @@ Options parse(int argc, char** argv)
                               {"baud", &baud},
                               {"turnaround-us", &turnaround},
                               {"frame-gap-us", &gap},
+                              {"jitter-us", &jitter},
                               {"seed", &seed},
                               {"state", &state},
                               {"log", &log},
@@ -223,6 +230,8 @@ Options parse(int argc, char** argv)
         o.config.turnaround_us = (uint64_t)number("turnaround-us", turnaround, 0, 10000000);
     if (given("frame-gap-us"))
         o.config.frame_gap_us = (uint64_t)number("frame-gap-us", gap, 0, 10000000);
+    if (given("jitter-us"))
+        o.config.reply_jitter_us = (uint64_t)number("jitter-us", jitter, 0, 1000000);
     if (given("seed")) o.config.seed = (uint64_t)number("seed", seed, 0, INT64_MAX);
     if (given("silent-after"))
         o.silent_after = (int)number("silent-after", silent_after, 0, 1000000000);

@@ -309,6 +309,77 @@ TEST_F(Link, WriteWithAWrongAcknowledgementIsSentAgainAtOnce)
     EXPECT_TRUE(unit->programming_mode());
 }
 
+// ---------------------------------------------------------------- the reply's end
+
+// When the last byte of each reply was in the receive register: a twin of the unit, given the
+// same requests at the same times, draws the same lateness for its bytes (after the probe's
+// byte, which opening the port drew and took out of the log).
+std::vector<uint64_t> ReplyEnds(const sim::Config& config, const sim::Unit& unit)
+{
+    sim::Unit twin(config);
+    twin.receive(0x0A, 0);
+    twin.receive(0x0A, 0);
+    twin.take_output();
+    std::vector<uint64_t> ends;
+    for (const auto& e : unit.log()) {
+        if (!e.from_tool) continue;
+        for (uint8_t b : e.bytes) twin.receive(b, e.at_us);
+        uint64_t end = 0;
+        for (const sim::OutByte& o : twin.take_output()) end = std::max(o.at_us, end) + kByte;
+        ends.push_back(end);
+    }
+    return ends;
+}
+
+// Reply bytes on time, or late by up to the unit's jitter (a tenth of a millisecond, as a busy
+// machine makes them; more than a byte's time, so that bytes come together).
+class ReplyEnd : public UnitOnPort, public ::testing::WithParamInterface<uint64_t> {
+protected:
+    sim::Config config;
+    void SetUp() override
+    {
+        UnitOnPort::SetUp();
+        config.reply_jitter_us = GetParam();
+        config.seed = 5;
+        start_unit(config);
+        open_port();
+    }
+};
+
+// A write, like a read, is over the moment its reply's last byte is in: nothing between the reply
+// and what the program does next waits on when the bytes came.
+TEST_P(ReplyEnd, EveryExchangeIsOverWhenItsLastReplyByteIsIn)
+{
+    struct Exchange {
+        const char* name;
+        uint8_t (*run)(void);
+    } const exchanges[] = {
+        {"parameter read", [] { return RiceviDatoGenerale(7, 1, 0xBD, 0); }},
+        {"configuration read", [] { return RiceviDatoGenerale(4, 1, 0x03, 0); }},
+        {"programming on", [] { return MandaComandoGenerale(12, 1, 1, 0, 0); }},
+        {"parameter write", [] { return MandaComandoGenerale(8, 1, 0x40, 1, 0xC3); }},
+        {"configuration write", [] { return MandaComandoGenerale(5, 1, 0x02, 1, 0x0E); }},
+        {"store", [] { return MandaComandoGenerale(13, 0, 0, 0, 0); }},
+        {"programming off", [] { return MandaComandoGenerale(12, 1, 0, 0, 0); }},
+    };
+    std::vector<const char*> names;
+    std::vector<uint64_t> over;
+    for (int round = 0; round < 12; ++round)
+        for (const Exchange& x : exchanges) {
+            ASSERT_EQ(x.run(), 0) << x.name;
+            names.push_back(x.name);
+            over.push_back(headless::now_us());
+        }
+    const std::vector<uint64_t> ends = ReplyEnds(config, *unit);
+    ASSERT_EQ(ends.size(), over.size());  // one request each: none sent again
+    for (size_t k = 0; k < over.size(); ++k)
+        EXPECT_EQ(over[k], ends[k]) << names[k] << ", exchange " << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lateness, ReplyEnd, ::testing::Values(0, 100, 3000), [](const auto& info) {
+    return "up_to_" + std::to_string(info.param) + "_us";
+});
+
 // ---------------------------------------------------------------- connection
 
 class Connection : public UnitOnPort, public ::testing::WithParamInterface<int> {};

@@ -2,6 +2,7 @@
 // faults on request, malformed requests, memory reset, state file, frame log and engine model.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -170,6 +171,45 @@ TEST(SimUnit, TurnaroundIsConfigurable)
     uint64_t first = 0;
     b.ask({0x09, 0x09}, &first);
     EXPECT_EQ(first, 1'000'000 + 2 * kByte + 10'000);
+}
+
+// --jitter-us: every reply byte on its wire time or up to the jitter after it, a lateness drawn
+// for each byte from the seed; the frame log keeps the reply's start, and the random faults draw
+// as they did without it.
+TEST(SimUnit, ReplyBytesLateByTheJitterFollowTheSeed)
+{
+    auto lateness = [](uint64_t jitter, uint64_t seed) {
+        sim::Config c;
+        c.reply_jitter_us = jitter;
+        c.seed = seed;
+        Banco b(c);
+        b.unit.inject_rate(sim::Fault::Busy, 0.5, sim::CMD_STORE);
+        std::vector<uint64_t> late;
+        std::string busy;
+        for (int k = 0; k < 200; ++k) {
+            const uint64_t end = b.t + 3 * kByte;
+            for (uint8_t x : {0x07, 0xA2, 0xA9}) b.unit.receive(x, b.t += kByte);
+            const std::vector<sim::OutByte> out = b.unit.take_output();
+            EXPECT_EQ(out.size(), 3u);
+            EXPECT_EQ(b.unit.log().back().at_us, end + 2000);
+            for (size_t i = 0; i < out.size(); ++i)
+                late.push_back(out[i].at_us - (end + 2000 + i * kByte));
+            b.t += 10 * kByte;
+            busy += b.ask({0x0D, 0x0D})[0] == 0x7C ? 'B' : '.';
+        }
+        return std::make_pair(late, busy);
+    };
+    const auto [none, faults] = lateness(0, 7);
+    EXPECT_EQ(std::set<uint64_t>(none.begin(), none.end()), std::set<uint64_t>{0});
+    const auto [late, faults_with] = lateness(100, 7);
+    EXPECT_EQ(faults_with, faults);
+    EXPECT_EQ(late, lateness(100, 7).first);
+    EXPECT_NE(late, lateness(100, 8).first);
+    EXPECT_LE(*std::max_element(late.begin(), late.end()), 100u);
+    // Spread over the whole range, not a few values.
+    EXPECT_GT(std::set<uint64_t>(late.begin(), late.end()).size(), 60u);
+    EXPECT_LT(*std::min_element(late.begin(), late.end()), 10u);
+    EXPECT_GT(*std::max_element(late.begin(), late.end()), 90u);
 }
 
 // --exact-times: how far ahead of a reply byte the tool stops sleeping. Up a quarter of the way

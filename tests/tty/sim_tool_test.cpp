@@ -69,8 +69,9 @@ TEST(SimTool, HelpListsTheOptions)
     const int status = run_sim_tool({"--help"}, &out);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    for (const char* option : {"--link", "--customer-code", "--hw-version", "--turnaround-us",
-                               "--seed", "--state", "--log", "--busy", "--silent-after", "--rate"})
+    for (const char* option :
+         {"--link", "--customer-code", "--hw-version", "--turnaround-us", "--seed", "--state",
+          "--log", "--busy", "--silent-after", "--rate", "--jitter-us"})
         EXPECT_NE(out.find(option), std::string::npos) << option;
 }
 
@@ -80,6 +81,7 @@ TEST(SimTool, BadOptionsAreRefused)
                                                  {"--customer-code", "256"},
                                                  {"--busy", "x"},
                                                  {"--rate", "busy=2"},
+                                                 {"--jitter-us", "-1"},
                                                  {"stray"}}) {
         std::string out;
         const int status = run_sim_tool(args, &out);
@@ -151,6 +153,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Answer{"Probe", {}, {0x0A, 0x0A}, {{0x82}}},
         Answer{"HardwareVersion", {}, {0x02, 0x02}, {{0x82, 0x03, 0x85}}},
+        Answer{"HardwareVersionLateBytes",
+               {"--jitter-us", "900", "--seed", "3"},
+               {0x02, 0x02},
+               {{0x82, 0x03, 0x85}, {0x82, 0x03, 0x85}}},
         Answer{"HardwareVersionSet", {"--hw-version", "0x12"}, {0x02, 0x02}, {{0x82, 0x12, 0x94}}},
         Answer{"CustomerCodeSet", {"--customer-code", "90"}, {0x01, 0x01}, {{90, 90}}},
         Answer{"BusyTwiceThenDone",
