@@ -79,10 +79,11 @@ uint8_t RiempiFile(uint8_t start_address, uint8_t n_elementi)
 // Parameters the unit has acknowledged during the load under way.
 static int16_t acquisiti;
 
-// The load itself; LeggiFile adds its line to the job log when anything was sent.
+// The load itself, its start in the job log once the file is read; LeggiFile adds its end.
 static uint8_t LeggiFileIntero(uint8_t start_address, uint8_t default_address, uint8_t n_elementi)
 {
     uint8_t buffer[257];
+    uint8_t esito;
     size_t letti;
     FILE* f;
     uint16_t k;
@@ -98,13 +99,17 @@ static uint8_t LeggiFileIntero(uint8_t start_address, uint8_t default_address, u
     }
     fclose(f);
 
+    // The log has the load from its start: a load that never ends (a kill) is known.
+    GiornaleCaricamentoInizio(nome);
     // In one programming-mode bracket: after a write that fails nothing more of the file and no
     // store is sent, and programming mode is switched off once.
     Programmazione(1);
     for (k = 0; k <= n_elementi; k++) {
         // The byte at default_address stays as the unit has it.
         if (k == (uint16_t)(default_address - start_address)) continue;
-        if (ScriviPar((uint8_t)(start_address + k), buffer[k])) break;
+        esito = ScriviPar((uint8_t)(start_address + k), buffer[k]);
+        if (esito == ESITO_TASTO && ScritturaAcquisitaDopoTasto()) acquisiti++;
+        if (esito) break;
         acquisiti++;
     }
     Memorizza();

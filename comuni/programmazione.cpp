@@ -2,6 +2,7 @@
 // store) and the programming-mode bracket around a sequence of them: once an exchange of the
 // sequence has failed nothing more of it is sent, and programming mode is then switched off once.
 #include "comuni/headers/comuni.h"
+#include "library/seriale.h"
 #include "platform/console.h"
 #include "platform/lifecycle.h"
 #include "workshop/giornale.h"
@@ -14,6 +15,8 @@ static uint8_t esito_programmazione = ESITO_FATTO;
 static int8_t spenta = 0;
 // The writes go to the job log one line each (a load has a line of its own instead).
 static int8_t scritture_nel_giornale = 1;
+// The last write stopped by a key was acknowledged all the same, after the key.
+static int8_t acquisita_dopo_tasto = 0;
 
 void ScrittureNelGiornale(int8_t si) { scritture_nel_giornale = si; }
 
@@ -23,6 +26,28 @@ void ProgrammazioneDimentica(void)
     esito_programmazione = ESITO_FATTO;
     spenta = 0;
     scritture_nel_giornale = 1;
+    acquisita_dopo_tasto = 0;
+}
+
+int8_t ScritturaAcquisitaDopoTasto(void) { return acquisita_dopo_tasto; }
+
+// A write stopped by a key had been sent whole (the key ends the wait for its reply): the unit
+// may still acknowledge it. Its reply is awaited as long as an exchange waits for one, keys held,
+// so that a load counts what the unit holds and the next request's reply is its own. 1 when the
+// unit acknowledged it.
+static int8_t RispostaTardiva(void)
+{
+    uint8_t primo, somma, ultimo;
+    int8_t tasti = TrattieniTasti(1);
+    uint8_t r = AspettaCaratteri(2);
+
+    TrattieniTasti(tasti);
+    if (r) return 0;
+    AzzeraCheckSum();
+    ReciveCar(&primo);
+    somma = CheckSum();
+    ReciveCar(&ultimo);
+    return (int8_t)(primo == LINK_ACK && ultimo == somma);
 }
 
 // What became of the link's last exchange, whose result was `r`. A key that stopped it is taken
@@ -51,8 +76,11 @@ static void Spegni(void)
     TimeOutMuto(muto);
 }
 
-// An exchange of the link run with its time-out screen held back; `giornale` set when it is a
-// write with its line in the job log. What a failure then sets off comes in this order: the job log's line (with
+// The line of the job log an exchange run by Esegui has.
+enum { NEL_GIORNALE_NO, NEL_GIORNALE_SCRITTURA, NEL_GIORNALE_RESET };
+
+// An exchange of the link run with its time-out screen held back; `giornale` says which line of
+// the job log it has. What a failure then sets off comes in this order: the job log's line (with
 // the time the exchange was given up), the bracket's attempt at programming mode off, and only
 // then the time-out screen, when the exchange was given up and the screen is not kept quiet by
 // the caller.
@@ -67,7 +95,9 @@ static uint8_t Esegui(uint8_t comando, int8_t si_dato, uint8_t value, int8_t due
     else
         esito = Esito(MandaComandoGenerale(comando, si_dato, value, due_byte, byte_alto));
     TimeOutMuto(muto);
-    if (giornale) GiornaleScrittura(comando, byte_alto, value, esito);
+    if (giornale == NEL_GIORNALE_SCRITTURA) GiornaleScrittura(comando, byte_alto, value, esito);
+    if (giornale == NEL_GIORNALE_RESET) GiornaleReset(esito);
+    if (!lettura && esito == ESITO_TASTO) acquisita_dopo_tasto = RispostaTardiva();
     if (esito == ESITO_FATTO) return esito;
     if (in_programmazione && esito_programmazione == ESITO_FATTO) {
         esito_programmazione = esito;
@@ -82,7 +112,7 @@ static uint8_t Scambio(uint8_t comando, int8_t si_dato, uint8_t value, int8_t du
                        uint8_t byte_alto)
 {
     if (in_programmazione && esito_programmazione != ESITO_FATTO) return esito_programmazione;
-    return Esegui(comando, si_dato, value, due_byte, byte_alto, 0, 0);
+    return Esegui(comando, si_dato, value, due_byte, byte_alto, 0, NEL_GIORNALE_NO);
 }
 
 static uint8_t Lettura(uint8_t comando, uint8_t indirizzo, uint8_t* dove)
@@ -90,7 +120,7 @@ static uint8_t Lettura(uint8_t comando, uint8_t indirizzo, uint8_t* dove)
     uint8_t esito;
 
     if (in_programmazione && esito_programmazione != ESITO_FATTO) return esito_programmazione;
-    esito = Esegui(comando, 1, 0, 0, indirizzo, 1, 0);
+    esito = Esegui(comando, 1, 0, 0, indirizzo, 1, NEL_GIORNALE_NO);
     if (esito == ESITO_FATTO) *dove = recived_byte;
     if (esito == ESITO_FATTO) GiornaleLetto(comando, indirizzo, recived_byte);
     return esito;
@@ -101,7 +131,8 @@ static uint8_t Lettura(uint8_t comando, uint8_t indirizzo, uint8_t* dove)
 static uint8_t Scrittura(uint8_t comando, uint8_t indirizzo, uint8_t valore)
 {
     if (in_programmazione && esito_programmazione != ESITO_FATTO) return esito_programmazione;
-    return Esegui(comando, 1, valore, 1, indirizzo, 0, scritture_nel_giornale);
+    return Esegui(comando, 1, valore, 1, indirizzo, 0,
+                  scritture_nel_giornale ? NEL_GIORNALE_SCRITTURA : NEL_GIORNALE_NO);
 }
 
 uint8_t ScriviCfg(uint8_t indirizzo, uint8_t valore) { return Scrittura(5, indirizzo, valore); }
@@ -113,6 +144,8 @@ uint8_t LeggiCfg(uint8_t indirizzo, uint8_t* dove) { return Lettura(4, indirizzo
 uint8_t LeggiPar(uint8_t indirizzo, uint8_t* dove) { return Lettura(7, indirizzo, dove); }
 
 uint8_t Memorizza(void) { return Scambio(13, 0, 0, 0, 0); }
+
+uint8_t CancellaMemoria(void) { return Esegui(5, 1, 0, 1, 7, 0, NEL_GIORNALE_RESET); }
 
 // Not an edit: a key that stops it stays for the main menu, as it always has.
 uint8_t Ripristino(void)
@@ -140,7 +173,7 @@ uint8_t Programmazione(int8_t si_attiva)
         // The sequence went through (or no bracket is open): an ordinary exchange, whose failure
         // is the bracket's.
         in_programmazione = 0;
-        return Esegui(12, 1, 0, 0, 0, 0, 0);
+        return Esegui(12, 1, 0, 0, 0, 0, NEL_GIORNALE_NO);
     }
     // The sequence failed: its attempt at programming mode off has been made already.
     in_programmazione = 0;

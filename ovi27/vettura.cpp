@@ -328,8 +328,9 @@ uint8_t DisegnaSettaggio(uint8_t settaggio, uint8_t* buffer, int8_t inserimento,
     case 6: return CambiaEmulazione(buffer, (uint8_t)cursore);
     case 9: return CambiaCutOff(buffer, (uint8_t)cursore, n_righe);
     case ULTIMO_SETTAGGIO:
-        // The memory erase: the unit goes back to its standard parameters; the screen ends.
-        ScriviCfg(7, 0);
+        // The memory erase: the unit goes back to its standard parameters; the screen ends. The
+        // log has it as the reset it is, not as a write of Cfg 7.
+        CancellaMemoria();
         return 1;
     }
     esito = ScriviCfg(indirizzi_opzioni[settaggio], (uint8_t)cursore);

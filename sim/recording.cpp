@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <exception>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -346,7 +347,15 @@ std::string read_file(const std::string& path, Recording& out, std::string* note
     out = Recording();
     std::filebuf f;
     if (!f.open(path, std::ios::in | std::ios::binary)) return "cannot be read";
-    if (std::string p = parse_lines(f, out, max_rows); !p.empty()) return p;
+    // The stream buffer throws when the system refuses a read (a folder in the file's place).
+    std::string p;
+    try {
+        p = parse_lines(f, out, max_rows);
+    } catch (const std::exception&) {
+        out = Recording();
+        return "cannot be read";
+    }
+    if (!p.empty()) return p;
     std::string json;
     const std::string jpath = constants_path(path);
     if (slurp(jpath, json)) {

@@ -38,6 +38,66 @@ void CsvTesto(RigaCsv* riga, const char* campo)
     if (virgolette) Metti(riga, '"');
 }
 
+// The length of the well-formed UTF-8 character at p (shortest form, no surrogates, at most
+// U+10FFFF), 0 when there is none.
+static int CarattereUtf8(const unsigned char* p)
+{
+    int n, k;
+    unsigned long c;
+
+    if (p[0] < 0x80) return 1;
+    if (p[0] >= 0xC2 && p[0] <= 0xDF) {
+        n = 2;
+        c = p[0] & 0x1Fu;
+    } else if (p[0] >= 0xE0 && p[0] <= 0xEF) {
+        n = 3;
+        c = p[0] & 0x0Fu;
+    } else if (p[0] >= 0xF0 && p[0] <= 0xF4) {
+        n = 4;
+        c = p[0] & 0x07u;
+    } else {
+        return 0;
+    }
+    for (k = 1; k < n; k++) {
+        if ((p[k] & 0xC0) != 0x80) return 0;
+        c = (c << 6) | (p[k] & 0x3Fu);
+    }
+    if ((n == 3 && c < 0x800) || (n == 4 && (c < 0x10000 || c > 0x10FFFF)) ||
+        (c >= 0xD800 && c <= 0xDFFF))
+        return 0;
+    return n;
+}
+
+void CsvNomeFile(RigaCsv* riga, const char* nome)
+{
+    char testo[CSV_RIGA_MAX];
+    size_t n = 0;
+
+    if (!nome) {
+        CsvTesto(riga, nullptr);
+        return;
+    }
+    for (const unsigned char* p = (const unsigned char*)nome; *p && n + 5 < sizeof testo;) {
+        int lun = CarattereUtf8(p);
+        if (*p == '\\') {
+            testo[n++] = '\\';
+            testo[n++] = '\\';
+            p++;
+            continue;
+        }
+        if (lun == 0) {
+            n += (size_t)std::snprintf(testo + n, sizeof testo - n, "\\x%02X", *p);
+            p++;
+            continue;
+        }
+        std::memcpy(testo + n, p, (size_t)lun);
+        n += (size_t)lun;
+        p += lun;
+    }
+    testo[n] = 0;
+    CsvTesto(riga, testo);
+}
+
 void CsvIntero(RigaCsv* riga, long valore)
 {
     char numero[24];

@@ -19,6 +19,15 @@
 
 static int handle = -1;
 static int8_t avvisato = 0;  // the one line on standard error has been written
+static char ora_riga[32];    // the time of the line being built
+
+// Lines that could not be written since the log was last written: how many, the times of the
+// first and the last, and why.
+static int32_t persi = 0;
+static char perso_primo[32], perso_ultimo[32];
+static char perso_perche[128];
+// The loads that another run left unfinished have been looked for (once per run).
+static int8_t riletto = 0;
 
 // What the unit is known to hold (from a read or a write that succeeded), -1 unknown; [0]
 // configuration bytes, [1] parameter bytes.
@@ -50,43 +59,77 @@ static void Avvisa(const char* perche)
             GIORNALE_FILE, perche);
 }
 
-// Appends one finished line; opens the log on first use (and again after a failed open).
+// Appends the text of a line (the header first into a new log): 0 written, else 1 and why.
+static int Aggiungi(const RigaCsv* riga, char* perche, int n)
+{
+    if (handle < 0) {
+        handle = file_append_open(GIORNALE_FILE, perche, n);
+        if (handle < 0) return 1;
+    }
+    if (file_append_headed(handle, GIORNALE_INTESTAZIONE, riga->testo, riga->lun, perche, n) != 0)
+        return 1;
+    return 0;
+}
+
+static void Inizio(RigaCsv* riga, const char* azione);
+
+// Appends one finished line; opens the log on first use (and again after a failed open). A line
+// that cannot be written is counted; the first line written after it says how many were lost.
 static void Scrivi(RigaCsv* riga)
 {
     char perche[128] = "";
 
     CsvFine(riga);
     if (riga->troppo) return;
-    if (handle < 0) {
-        handle = file_append_open(GIORNALE_FILE, perche, sizeof perche);
-        if (handle < 0) {
-            Avvisa(perche);
-            return;
+    if (persi > 0) {
+        RigaCsv perse;
+        Inizio(&perse, "lost");
+        CsvTesto(&perse, perso_perche);
+        CsvTesto(&perse, nullptr);
+        CsvTesto(&perse, nullptr);
+        CsvIntero(&perse, persi);
+        CsvTesto(&perse, perso_primo);
+        CsvTesto(&perse, perso_ultimo);
+        CsvTesto(&perse, "not written");
+        CsvFine(&perse);
+        if (Aggiungi(&perse, perche, sizeof perche) == 0) {
+            persi = 0;
+            avvisato = 0;  // a new failure is said again
         }
     }
-    if (file_append_headed(handle, GIORNALE_INTESTAZIONE, riga->testo, riga->lun, perche,
-                           sizeof perche) != 0) {
-        Avvisa(perche);
+    if (persi == 0 && Aggiungi(riga, perche, sizeof perche) == 0) {
+        file_append_sync_later(handle);
         return;
     }
-    file_append_sync_later(handle);
+    if (persi == 0) {
+        snprintf(perso_primo, sizeof perso_primo, "%s", ora_riga);
+        snprintf(perso_perche, sizeof perso_perche, "%s", perche);
+    }
+    persi++;
+    snprintf(perso_ultimo, sizeof perso_ultimo, "%s", ora_riga);
+    Avvisa(perche);
 }
 
-// The first five fields: time, edition, port, unit, action.
+// The first five fields: time, edition, port, unit, action; the unit's hardware version as text.
+static void InizioDi(RigaCsv* riga, const char* azione, const char* edizione, const char* porta,
+                     const char* unita)
+{
+    CsvInizia(riga);
+    if (calendar_iso8601(clock_seconds(), ora_riga, sizeof ora_riga) != 0) ora_riga[0] = 0;
+    CsvTesto(riga, ora_riga);
+    CsvTesto(riga, edizione);
+    CsvTesto(riga, porta);
+    CsvTesto(riga, unita);
+    CsvTesto(riga, azione);
+}
+
+// The first five fields of a line of this run.
 static void Inizio(RigaCsv* riga, const char* azione)
 {
-    char ora[32];
+    char unita[16] = "";
 
-    CsvInizia(riga);
-    if (calendar_iso8601(clock_seconds(), ora, sizeof ora) != 0) ora[0] = 0;
-    CsvTesto(riga, ora);
-    CsvTesto(riga, SessioneNomeEdizione());
-    CsvTesto(riga, SessionePorta());
-    if (SessioneHwv() >= 0)
-        CsvIntero(riga, SessioneHwv());
-    else
-        CsvTesto(riga, nullptr);
-    CsvTesto(riga, azione);
+    if (SessioneHwv() >= 0) snprintf(unita, sizeof unita, "%d", (int)SessioneHwv());
+    InizioDi(riga, azione, SessioneNomeEdizione(), SessionePorta(), unita[0] ? unita : nullptr);
 }
 
 // A byte field: the number, or empty when below 0.
@@ -98,15 +141,11 @@ static void Byte(RigaCsv* riga, long b)
         CsvTesto(riga, nullptr);
 }
 
-// The rest of a line that is not a write: setting, address, old, new, old_value, new_value,
-// outcome.
-static void Fine(RigaCsv* riga, const char* settaggio, long nuovo, const char* esito)
+// The rest of a line that is not a write: the file's name (as the file system holds it), address,
+// old, new, old_value, new_value, outcome.
+static void Fine(RigaCsv* riga, const char* file, long nuovo, const char* esito)
 {
-    char utf8[256];
-
-    // Typed names are code page 437; the log is UTF-8.
-    text_to_utf8(settaggio, utf8, sizeof utf8);
-    CsvTesto(riga, utf8);
+    CsvNomeFile(riga, file);
     CsvTesto(riga, nullptr);
     CsvTesto(riga, nullptr);
     Byte(riga, nuovo);
@@ -156,6 +195,41 @@ static void TestoOpzione(uint8_t settaggio, uint8_t b, int8_t unita, char* s, in
 
 static const RigheSchermo* const schermi[] = {&righe_vettura, &righe_minimo, &righe_fuori_minimo,
                                               &righe_sbananata, &righe_altre};
+
+// The byte at `indirizzo` (read by command `lettura`) as a screen other than the edit's shows it:
+// its setting's name into *nome, the values before (the byte the unit was known to hold) and after
+// (`valore`) into prima and dopo, under the ignition type the edit writes. Nothing when no screen
+// shows the byte.
+static void Altrove(uint8_t lettura, uint8_t indirizzo, uint8_t valore, const char** nome,
+                    char* prima, char* dopo, int n)
+{
+    const Regolazione* r = nullptr;
+    uint8_t copia[sizeof copia_prima];
+    uint8_t accensione = tipo_accensione;
+    int16_t prima_byte = noti[lettura == 4 ? 0 : 1][indirizzo];
+    size_t i, k;
+
+    for (i = 0; i < sizeof schermi / sizeof schermi[0] && !r; i++) {
+        if (schermi[i] == schermo) continue;
+        for (k = 0; k < schermi[i]->n_letture && !r; k++) {
+            const LetturaSettaggio* l = &schermi[i]->letture[k];
+            if (l->comando != lettura || l->indirizzo != indirizzo) continue;
+            for (uint8_t j = 0; j < schermi[i]->n_settaggi; j++)
+                if (schermi[i]->settaggi[j].posizione == l->posizione) r = &schermi[i]->settaggi[j];
+        }
+    }
+    if (!r) return;
+    *nome = r->nome;
+    memset(copia, 0, sizeof copia);
+    if (prima_byte >= 0) {
+        copia[r->posizione] = (uint8_t)prima_byte;
+        TestoRiga(r, copia, prima, n);
+    }
+    copia[r->posizione] = valore;
+    if (accensione_nuova >= 0) tipo_accensione = (uint8_t)accensione_nuova;
+    TestoRiga(r, copia, dopo, n);
+    tipo_accensione = accensione;
+}
 
 void GiornaleLetto(uint8_t comando, uint8_t indirizzo, uint8_t valore)
 {
@@ -218,6 +292,10 @@ void GiornaleScrittura(uint8_t comando, uint8_t indirizzo, uint8_t valore, uint8
             // The edited setting's own byte at an address the screen does not read it from
             // (opening limits, W.O.T. TPS threshold): the first write of its edit.
             r = riga_modifica;
+        } else if (posizione < 0) {
+            // A byte the edit writes beside its setting that another screen shows (the W.O.T.
+            // speed in an ignition-type change): named and shown as that screen shows it.
+            Altrove(comando == 5 ? 4 : 7, indirizzo, valore, &nome, prima, dopo, sizeof prima);
         }
         if (r) {
             uint8_t accensione = tipo_accensione;
@@ -262,7 +340,115 @@ void GiornaleCaricamento(const char* file, int16_t acquisiti, uint8_t esito)
 
     Dimentica();  // what the unit holds now is the file's, or partly
     Inizio(&riga, "load");
-    Fine(&riga, file, acquisiti, esito == 2 ? "not read" : Esito(esito));
+    Fine(&riga, file, acquisiti,
+         esito == 2   ? "not read"
+         : esito == 3 ? "stopped by a key"
+         : esito == 1 ? "given up"
+                      : "ok");
+}
+
+void GiornaleCaricamentoInizio(const char* file)
+{
+    RigaCsv riga;
+
+    Inizio(&riga, "load");
+    Fine(&riga, file, -1, "started");
+}
+
+// One record of the log read from f: at most `max` fields of at most 255 characters each (longer
+// ones cut), into campi, their number in *n. 0 at the end of the file.
+static int LeggiRecord(FILE* f, char (*campi)[256], int max, int* n)
+{
+    int c, virgolette = 0, k = 0;
+
+    *n = 0;
+    c = getc(f);
+    if (c == EOF) return 0;
+    campi[0][0] = 0;
+    for (; c != EOF; c = getc(f)) {
+        if (virgolette) {
+            if (c == '"') {
+                c = getc(f);
+                if (c != '"') {
+                    virgolette = 0;
+                    if (c == EOF) break;
+                    ungetc(c, f);
+                    continue;
+                }
+            }
+        } else if (c == '"') {
+            virgolette = 1;
+            continue;
+        } else if (c == ',') {
+            if (*n + 1 < max) {
+                (*n)++;
+                k = 0;
+                campi[*n][0] = 0;
+            }
+            continue;
+        } else if (c == '\n') {
+            break;
+        }
+        if (k < 255) {
+            campi[*n][k++] = (char)c;
+            campi[*n][k] = 0;
+        }
+    }
+    (*n)++;
+    return 1;
+}
+
+// A load begun on this port by an earlier run and never ended: it was cut short by a kill (or a
+// power cut). Loads begun on other ports are left alone: another program may be running them.
+typedef struct {
+    char edizione[256], porta[256], unita[256], file[256];
+} Interrotto;
+
+static void CaricamentiInterrotti(void)
+{
+    static char campi[12][256];
+    static Interrotto interrotti[16];
+    int n_interrotti = 0, n, i, j;
+    const char* porta = SessionePorta();
+    FILE* f;
+
+    if (!porta || !porta[0]) return;
+    f = file_open(GIORNALE_FILE, "rb");
+    if (f == nullptr) return;
+    while (LeggiRecord(f, campi, 12, &n)) {
+        if (n != 12 || strcmp(campi[4], "load") != 0 || strcmp(campi[2], porta) != 0) continue;
+        if (strcmp(campi[11], "started") == 0) {
+            if (n_interrotti == 16) {
+                memmove(&interrotti[0], &interrotti[1], sizeof interrotti - sizeof interrotti[0]);
+                n_interrotti--;
+            }
+            Interrotto* p = &interrotti[n_interrotti++];
+            snprintf(p->edizione, sizeof p->edizione, "%s", campi[1]);
+            snprintf(p->porta, sizeof p->porta, "%s", campi[2]);
+            snprintf(p->unita, sizeof p->unita, "%s", campi[3]);
+            snprintf(p->file, sizeof p->file, "%s", campi[5]);
+            continue;
+        }
+        // The end of a load: its start is the earliest of the same edition and file.
+        for (i = 0; i < n_interrotti; i++)
+            if (strcmp(interrotti[i].edizione, campi[1]) == 0 &&
+                strcmp(interrotti[i].file, campi[5]) == 0)
+                break;
+        if (i == n_interrotti) continue;
+        for (j = i; j + 1 < n_interrotti; j++) interrotti[j] = interrotti[j + 1];
+        n_interrotti--;
+    }
+    fclose(f);
+    // Each said under the edition and port that began it, the name as the log already holds it.
+    for (i = 0; i < n_interrotti; i++) {
+        RigaCsv riga;
+        InizioDi(&riga, "load", interrotti[i].edizione, interrotti[i].porta,
+                 interrotti[i].unita[0] ? interrotti[i].unita : nullptr);
+        CsvTesto(&riga, interrotti[i].file);
+        for (j = 0; j < 5; j++) CsvTesto(&riga, nullptr);
+        CsvTesto(&riga, "not finished");
+        Scrivi(&riga);
+    }
 }
 
 void GiornaleSalvataggio(const char* file, uint8_t esito)
@@ -297,6 +483,10 @@ void GiornaleCollegamento(void)
     Dimentica();
     Inizio(&riga, "connect");
     Fine(&riga, nullptr, SessioneCodice(), "ok");
+    if (!riletto) {
+        riletto = 1;
+        CaricamentiInterrotti();
+    }
 }
 
 void GiornaleScollegamento(uint8_t esito)
@@ -329,6 +519,8 @@ void GiornaleChiudi(void)
     file_append_close(handle);
     handle = -1;
     avvisato = 0;
+    persi = 0;
+    riletto = 0;
     noti_pronti = 0;
     schermo = nullptr;
     riga_modifica = nullptr;

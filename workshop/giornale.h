@@ -28,6 +28,7 @@ void GiornaleScrittura(uint8_t comando, uint8_t indirizzo, uint8_t valore, uint8
 
 // Results of the file transfers: 0 done, 1 an exchange failed (given up or stopped by a key), 2
 // the file could not be read or written.
+void GiornaleCaricamentoInizio(const char* file);
 void GiornaleCaricamento(const char* file, int16_t acquisiti, uint8_t esito);
 void GiornaleSalvataggio(const char* file, uint8_t esito);
 void GiornaleReset(uint8_t esito);     // the reset to the standard parameters; the link's result

@@ -80,8 +80,13 @@ uint8_t LeggiPar(uint8_t indirizzo, uint8_t* dove);
 void ScrittureNelGiornale(int8_t si);
 uint8_t Memorizza(void);  // the store command (0D 0D)
 // The reset to the standard parameters (Cfg 7 := 0, frame 05 07 00 0C), in the job log as a
-// reset rather than a write.
+// reset rather than a write: Ripristino for the main menu's (a key that stops it stays for the
+// menu), CancellaMemoria for the vehicle setup's memory erase, an edit like the others.
 uint8_t Ripristino(void);
+uint8_t CancellaMemoria(void);
+// Whether the last write stopped by a key was acknowledged all the same, after the key (the
+// unit holds its byte).
+int8_t ScritturaAcquisitaDopoTasto(void);
 // The programming-mode bracket. Programmazione(1) switches programming mode on (0C 01 0D) and
 // opens a sequence: from its first exchange that fails on (switching on included), the writes,
 // reads and store of the sequence send nothing and return that failure. Programmazione(0) closes

@@ -70,14 +70,16 @@ echo "$table"
 echo "$table" | grep -q "^== connection .*$port, edition en, .*customer code 39: 2 writes (2 ok, 0 given up, 0 stopped by a key), 1 load, 1 save, 1 reset, 0 password changes; disconnected " ||
     fail "the connection's summary is wrong"
 actions=$(echo "$table" | tail -n +3 | awk '{print $5}' | tr '\n' ' ')
-[ "$actions" = "connect write write save load reset disconnect " ] ||
+[ "$actions" = "connect write write save load load reset disconnect " ] ||
     fail "actions shown: $actions"
 echo "$table" | grep ' write ' | head -n 1 | grep -q 'RPM CHANGEOVER VALUE *Par 219 .*-> 39 .*-> 3000 RPM *ok$' ||
     fail "the changeover speed's line is wrong"
 echo "$table" | grep ' write ' | tail -n 1 | grep -q 'GASOLINE-GAS CHANGEOVER TYPE *Cfg 14 .* ok$' ||
     fail "the changeover type's line is wrong"
 echo "$table" | grep ' save ' | grep -q 'job.ovi .* ok$' || fail "the save's line is wrong"
-echo "$table" | grep ' load ' | grep -q 'job.ovi .* 59 .* ok$' || fail "the load's line is wrong"
+echo "$table" | grep ' load ' | head -n 1 | grep -q 'job.ovi *started$' ||
+    fail "the load's start line is wrong"
+echo "$table" | grep ' load ' | tail -n 1 | grep -q 'job.ovi .* 59 .* ok$' || fail "the load's line is wrong"
 csv=$("$logtool" jobs --csv "$first/ovi27-jobs.csv")
 [ "$csv" = "$(cat "$first/ovi27-jobs.csv")" ] || fail "--csv does not give the log as it is"
 

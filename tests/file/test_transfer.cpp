@@ -149,9 +149,9 @@ TEST_F(Transfer, LoadStopsAtTheWriteTheUnitDoesNotAnswerAndLeavesProgrammingMode
     const Bytes file = Block(0x20, 2);
     WriteBytes("car.ovi", file);
     strcpy(nome, "car.ovi");
-    unit->silent_after(21);  // programming mode on and 20 writes
-    // The cable goes back in while the time-out screen waits for its key.
-    headless::checkpoint([this] { unit->silent_after(-1); });
+    // Programming mode on and 20 writes; the cable goes back in once the next write is given up,
+    // so that programming mode is switched off before the time-out screen waits for its key.
+    unit->silent_after(21, 21);
     headless::key('k', 60000);
 
     EXPECT_EQ(LeggiFile(0xA2, 0xA8, 59), 1);

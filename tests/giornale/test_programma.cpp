@@ -2,6 +2,7 @@
 // change, disconnection), an unwritable log, whole lines under a kill at any moment, and two
 // programs appending at once.
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -64,6 +65,7 @@ TEST_F(Programma_, OneLineForEachChangeAndConnection)
                   "connect||||39|||ok",
                   "write|GASOLINE-GAS CHANGEOVER TYPE|Cfg 14|0|1|DECELERATION|ACCELERATION|ok",
                   "save|car.ovi||||||ok",
+                  "load|car.ovi||||||started",
                   "load|car.ovi|||59|||ok",
                   "reset|||||||ok",
                   "password|||||||ok",
@@ -73,19 +75,193 @@ TEST_F(Programma_, OneLineForEachChangeAndConnection)
     EXPECT_EQ(FileText(cartella->Log()).find("newpw"), std::string::npos);
 }
 
-TEST_F(Programma_, LoadGivenUpCountsWhatWasAcknowledged)
+// A load's end: its outcome and the parameters the unit acknowledged, counted in the unit's own
+// frame log (a write's frame followed by the unit's reply).
+struct FineCarico {
+    const char* name;
+    int silenzio;  // the unit falls silent after this many exchanges of the load (-1 never)
+    int tasto_ms;  // a key this long after the load's Enter (0 none)
+    const char* esito;
+};
+void PrintTo(const FineCarico& c, std::ostream* os) { *os << c.name; }
+
+class CaricoFinito : public ProgrammaConGiornale,
+                     public ::testing::WithParamInterface<FineCarico> {};
+
+TEST_P(CaricoFinito, OutcomeAndWhatTheUnitAcknowledged)
 {
+    const FineCarico& c = GetParam();
     const std::string E = kEnter;
     Programma("31car" + E);
     Programma("2");
-    // Programming mode on and ten parameters, then silence.
-    headless::checkpoint([this] { unit->silent_after(11); });
-    Programma(E + "x" + kEsc + "q");
+    if (c.silenzio >= 0) {
+        const int n = c.silenzio;
+        headless::checkpoint([this, n] { unit->silent_after(n); });
+    }
+    Programma(E);
+    if (c.tasto_ms > 0) {
+        headless::key('x', ultimo_tasto_ms + (uint64_t)c.tasto_ms);
+        ultimo_tasto_ms += (uint64_t)c.tasto_ms;
+    } else {
+        Programma("x");  // the time-out screen's key
+    }
+    Programma(kEsc + "q");
     EXPECT_EQ(ovi27_main(), 0);
     GiornaleChiudi();
+
+    // The load's writes are the run's only parameter writes.
+    int riconosciuti = 0;
+    const auto& log = unit->log();
+    for (size_t i = 0; i + 1 < log.size(); ++i)
+        if (log[i].from_tool && !log[i].bytes.empty() && log[i].bytes[0] == 8 &&
+            !log[i + 1].from_tool)
+            ++riconosciuti;
+    EXPECT_GT(riconosciuti, 0);
+    EXPECT_LT(riconosciuti, 59) << "the load was not cut short";
     auto az = Azioni(Records(FileText(cartella->Log())));
-    ASSERT_EQ(az.size(), 4u);
-    EXPECT_EQ(az[2], "load|car.ovi|||10|||given up");
+    ASSERT_EQ(az.size(), 5u);
+    EXPECT_EQ(az[2], "load|car.ovi||||||started");
+    EXPECT_EQ(az[3], "load|car.ovi|||" + std::to_string(riconosciuti) + "|||" + c.esito);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Load, CaricoFinito,
+    // Programming mode on and ten parameters, then silence; or a key in the middle of the load.
+    ::testing::Values(FineCarico{"GivenUp", 11, 0, "given up"},
+                      FineCarico{"StoppedByAKey", -1, 300, "stopped by a key"}),
+    [](const ::testing::TestParamInfo<FineCarico>& i) { return std::string(i.param.name); });
+
+// A load killed half way leaves its start line; the next edition to connect on that port says the
+// load was not finished, under the killed program's edition and port. A load begun on another
+// port may still be going on in another program: it is left alone. One that ended is left too.
+TEST_F(Programma_, KilledLoadIsSaidNotFinishedAtTheNextStart)
+{
+    SessioneEdizione("it");
+    SessioneUnita("simulated unit, first port", 27, 39);
+    GiornaleCaricamentoInizio("killed.ovi");
+    SessioneUnita("another port", 27, 39);
+    GiornaleCaricamentoInizio("other.ovi");
+    SessioneEdizione("en");
+    SessioneUnita("simulated unit, first port", 27, 39);
+    GiornaleCaricamentoInizio("ended.ovi");
+    GiornaleCaricamento("ended.ovi", 59, 0);
+    GiornaleChiudi();  // the program is gone: nothing more of it reaches the log
+    SessioneChiusa();
+
+    Programma("q");
+    EXPECT_EQ(ovi27_main(), 0);
+    GiornaleChiudi();
+    auto recs = Records(FileText(cartella->Log()));
+    std::vector<std::string> righe;
+    for (size_t i = 1; i < recs.size(); ++i)
+        righe.push_back(recs[i][1] + "|" + recs[i][2] + "|" + recs[i][4] + "|" + recs[i][5] + "|" +
+                        recs[i][11]);
+    EXPECT_EQ(righe, (std::vector<std::string>{
+                         "it|simulated unit, first port|load|killed.ovi|started",
+                         "it|another port|load|other.ovi|started",
+                         "en|simulated unit, first port|load|ended.ovi|started",
+                         "en|simulated unit, first port|load|ended.ovi|ok",
+                         "en|simulated unit, first port|connect||ok",
+                         "it|simulated unit, first port|load|killed.ovi|not finished",
+                         "en|simulated unit, first port|disconnect||ok",
+                     }));
+    // Said once: the next start finds it closed.
+    SessioneEdizione("en");
+    SessioneUnita("simulated unit, first port", 27, 39);
+    GiornaleCollegamento();
+    GiornaleChiudi();
+    EXPECT_EQ(Records(FileText(cartella->Log())).size(), recs.size() + 1);
+}
+
+// Lines that could not be written are counted; once the log can be written again, one line says
+// how many were lost, between which times and why, before the line that got through.
+struct Guasto {
+    const char* name;
+    bool cartella;  // a folder in the log's place from the start; else a file-size limit
+    const char* perche;
+};
+void PrintTo(const Guasto& c, std::ostream* os) { *os << c.name; }
+
+class RighePerse : public ProgrammaConGiornale, public ::testing::WithParamInterface<Guasto> {};
+
+TEST_P(RighePerse, CountedWhenTheLogCanBeWrittenAgain)
+{
+    const Guasto& c = GetParam();
+    SessioneEdizione("en");
+    SessioneUnita("test port", 27, 39);
+    struct rlimit prima {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &prima), 0);
+    auto segnale = signal(SIGXFSZ, SIG_IGN);
+    if (c.cartella) {
+        fs::create_directory(cartella->Log());
+    } else {
+        GiornaleCollegamento();
+        struct rlimit limite = prima;
+        limite.rlim_cur = static_cast<rlim_t>(fs::file_size(cartella->Log()));
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limite), 0);
+    }
+    ::testing::internal::CaptureStderr();
+    if (c.cartella) GiornaleCollegamento();
+    GiornaleScrittura(8, 195, 40, 0);
+    GiornaleScrittura(8, 196, 41, 0);
+    if (!c.cartella) GiornaleScrittura(8, 197, 42, 0);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    // The log can be written again.
+    if (c.cartella) fs::remove(cartella->Log());
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &prima), 0);
+    signal(SIGXFSZ, segnale);
+    GiornaleScrittura(8, 198, 43, 0);
+    GiornaleChiudi();
+
+    EXPECT_EQ(err, std::string("ovi27: job log ovi27-jobs.csv not written (") + c.perche +
+                       "); the work goes on without it\n");
+    bool whole = false;
+    auto recs = Records(FileText(cartella->Log()), &whole);
+    EXPECT_TRUE(whole);
+    auto az = Azioni(recs);
+    ASSERT_EQ(az.size(), c.cartella ? 2u : 3u);
+    if (!c.cartella) {
+        EXPECT_EQ(az[0], "connect||||39|||ok");
+    }
+    const auto& perse = recs[recs.size() - 2];
+    EXPECT_EQ(perse[4], "lost");
+    EXPECT_EQ(perse[5], c.perche);
+    EXPECT_EQ(perse[8], "3");
+    EXPECT_EQ(perse[11], "not written");
+    // The first and the last line lost, as times of the log's own form.
+    EXPECT_EQ(perse[9].size(), 25u) << perse[9];
+    EXPECT_EQ(perse[10].size(), 25u) << perse[10];
+    EXPECT_LE(perse[9], perse[10]);
+    EXPECT_LE(perse[10], perse[0]);
+    EXPECT_EQ(recs.back()[6], "Par 198");
+}
+
+INSTANTIATE_TEST_SUITE_P(Log, RighePerse,
+                         ::testing::Values(Guasto{"FolderInItsPlace", true, "is a directory"},
+                                           Guasto{"FileSizeLimit", false, "File too large"}),
+                         [](const ::testing::TestParamInfo<Guasto>& i) {
+                             return std::string(i.param.name);
+                         });
+
+// A file's name goes to the log as the file system holds it, in UTF-8; a byte that is no UTF-8
+// (and the backslash that would make its escape ambiguous) is written as an escape, so that the
+// log stays valid UTF-8.
+TEST_F(Programma_, FileNamesAreUtf8AndOtherBytesEscaped)
+{
+    const std::vector<std::pair<std::string, std::string>> casi = {
+        {"\xc3\xa9t\xc3\xa9.ovi", "\xc3\xa9t\xc3\xa9.ovi"},  // été.ovi
+        {"car.ovi", "car.ovi"},
+        {"\xe9t\xe9.ovi", "\\xE9t\\xE9.ovi"},  // Latin-1 bytes
+        {"a\\b.ovi", "a\\\\b.ovi"},
+        {"\xc3.ovi", "\\xC3.ovi"},  // a sequence cut short
+    };
+    SessioneEdizione("en");
+    SessioneUnita("test port", 27, 39);
+    for (const auto& c : casi) GiornaleSalvataggio(c.first.c_str(), 0);
+    GiornaleChiudi();
+    auto recs = Records(FileText(cartella->Log()));
+    ASSERT_EQ(recs.size(), casi.size() + 1);
+    for (size_t i = 0; i < casi.size(); ++i) EXPECT_EQ(recs[i + 1][5], casi[i].second);
 }
 
 // A line reaches the disk when the program next waits for a key, never between two exchanges.

@@ -12,7 +12,8 @@ const std::string E = kEnter;
 const std::string kTasto = "\x01";  // stands for a key typed while the write is under way
 
 // One row: the screen, what the unit holds, the start-up globals, the keys typed on the screen and
-// the log's write lines, each as "setting|address|old|new|old_value|new_value|outcome".
+// the log's lines, each as "setting|address|old|new|old_value|new_value|outcome" (a line of another
+// action than a write with the action first).
 struct Scrittura {
     const char* name;
     int16_t (*schermo)(void);
@@ -87,9 +88,9 @@ TEST_P(Scritture, LineOfEachWrite)
         EXPECT_EQ(r[1], "en");
         EXPECT_EQ(r[2], "test port");
         EXPECT_EQ(r[3], "27");
-        EXPECT_EQ(r[4], "write");
-        righe.push_back(r[5] + "|" + r[6] + "|" + r[7] + "|" + r[8] + "|" + r[9] + "|" + r[10] +
-                        "|" + r[11]);
+        // A line of another action than a write is shown with its action first.
+        righe.push_back((r[4] == "write" ? "" : r[4] + "|") + r[5] + "|" + r[6] + "|" + r[7] + "|" +
+                        r[8] + "|" + r[9] + "|" + r[10] + "|" + r[11]);
     }
     EXPECT_EQ(righe, c.righe);
 }
@@ -104,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"IGNITION TYPE (CYL.)|Cfg 4|0|1|4 CYLINDERS|5 CYLINDERS|ok",
                    "RPM CHANGEOVER VALUE|Par 219|60|48|1900 RPM|1900 RPM|ok",
                    "MIN RPM VALUE FOR CUT-OFF|Par 201|40|32|2900 RPM|2900 RPM|ok",
-                   "IGNITION TYPE (CYL.)|Par 213|30|24|||ok"}},
+                   "RPM VALUE FOR W.O.T. CONDITION|Par 213|30|24|3900 RPM|3900 RPM|ok"}},
         Scrittura{"RpmChangeover", ConfiguraVettura, {Par(219, 60)},
                   Giu(1) + E + "3000" + E, {"RPM CHANGEOVER VALUE|Par 219|60|39|1900 RPM|3000 RPM|ok"}},
         Scrittura{"ChangeoverType", ConfiguraVettura, {Cfg(14, 0)}, Giu(2) + E + Giu(1) + E,
@@ -135,8 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"CUT-OFF FUNCTION|Cfg 0|1|0|ON|OFF|ok"}},
         Scrittura{"DrivingCondition", ConfiguraVettura, {Cfg(9, 0)}, Giu(10) + E + Giu(1) + E,
                   {"DRIVING CONDITION|Cfg 9|0|1|NORMAL|ECONOMY|ok"}},
-        Scrittura{"MemoryErase", ConfiguraVettura, {}, Giu(11) + E + E,
-                  {"MEMORY ERASE|Cfg 7||0|||ok"}},
+        // The memory erase is the reset to the standard parameters, logged as main-menu key 4's.
+        Scrittura{"MemoryErase", ConfiguraVettura, {}, Giu(11) + E + E, {"reset|||||||ok"}},
         Scrittura{"OptionGivenUp", ConfiguraVettura, {Cfg(14, 0)}, Giu(2) + E + Giu(1) + E,
                   {"GASOLINE-GAS CHANGEOVER TYPE|Cfg 14|0|1|DECELERATION|ACCELERATION|given up"},
                   0, 0, 0},

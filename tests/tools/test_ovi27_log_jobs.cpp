@@ -39,7 +39,7 @@ TEST_F(OviLogJobs, TableOfAProgramRun)
     ToolRun r = Tool("jobs");
     EXPECT_EQ(r.status, 0) << r.err;
     auto l = Lines(r.out);
-    ASSERT_EQ(l.size(), 9u) << r.out;
+    ASSERT_EQ(l.size(), 10u) << r.out;
     EXPECT_EQ(l[0].substr(0, 4), "time");
     EXPECT_NE(l[0].find("setting"), std::string::npos);
     EXPECT_EQ(l[1].rfind("== connection ", 0), 0u);
@@ -50,15 +50,17 @@ TEST_F(OviLogJobs, TableOfAProgramRun)
                   "disconnected "),
         std::string::npos)
         << l[1];
-    const char* azioni[] = {"connect", "write", "write", "save", "load", "reset", "disconnect"};
-    for (int i = 0; i < 7; ++i) EXPECT_NE(l[2 + i].find(azioni[i]), std::string::npos) << l[2 + i];
+    const char* azioni[] = {"connect", "write", "write", "save",
+                            "load",    "load",  "reset", "disconnect"};
+    for (int i = 0; i < 8; ++i) EXPECT_NE(l[2 + i].find(azioni[i]), std::string::npos) << l[2 + i];
+    EXPECT_NE(l[6].find("started"), std::string::npos) << l[6];
     for (const char* cella :
          {"RPM CHANGEOVER VALUE", "Par 219", "60 -> 39", "1900 RPM -> 3000 RPM"})
         EXPECT_NE(l[3].find(cella), std::string::npos) << l[3];
     EXPECT_NE(l[4].find("ACCELERATION"), std::string::npos);
     // Aligned: the action column starts at the same place on every line.
     const size_t col = l[0].find("action");
-    for (int i = 2; i < 9; ++i) EXPECT_EQ(l[i].find(azioni[i - 2]), col) << l[i];
+    for (int i = 2; i < 10; ++i) EXPECT_EQ(l[i].find(azioni[i - 2]), col) << l[i];
 
     // --csv: the header and the lines exactly as the log holds them.
     ToolRun c = Tool("jobs --csv " + std::string(GIORNALE_FILE));
@@ -156,11 +158,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Rifiuto{"NoFile", "", "jobs log.csv", 1, "log.csv: cannot be opened"},
                       Rifiuto{"NoLogHere", "", "jobs", 1, "ovi27-jobs.csv: cannot be opened"},
                       Rifiuto{"NotALog", "a,b\n1,2\n", "jobs log.csv", 2, "not a job log"},
-                      Rifiuto{"ShortRecord", kHeader + "2026-03-01T10:00:00Z,en,p,1,connect\n",
-                              "jobs log.csv", 2, "record 2: 12 fields expected"},
-                      Rifiuto{"BadTime", kHeader + "yesterday,en,p,1,reset,,,,,,,ok\n",
-                              "jobs log.csv", 2, "bad time"},
                       Rifiuto{"BadSince", kLog, "jobs log.csv --since 2026-13-01", 2, "not a date"},
+                      Rifiuto{"NoSuchDay", kLog, "jobs log.csv --since 2026-02-30", 2,
+                              "not a date"},
+                      Rifiuto{"NoSuchOffset", kLog, "jobs log.csv --until 2026-03-01T10:00+25:00",
+                              2, "not a date"},
+                      Rifiuto{"NoSuchMinute", kLog, "jobs log.csv --until 2026-03-01T10:00+01:60",
+                              2, "not a date"},
                       Rifiuto{"NoSubcommand", kLog, "", 2, "subcommand"},
                       Rifiuto{"UnknownOption", kLog, "jobs log.csv --newest", 2, "--newest"}),
     [](const ::testing::TestParamInfo<Rifiuto>& i) { return std::string(i.param.name); });
@@ -203,8 +207,70 @@ TEST(OviLogTable, LastLineCutShortIsLeftOutAndSaid)
         ToolRun r = Tool("jobs log.csv --csv");
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, kHeader + "2026-03-01T10:00:00Z,en,p,1,reset,,,,,,,ok\n");
-        EXPECT_NE(r.err.find("record 3 cut short"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("line 3 cut short"), std::string::npos) << r.err;
     }
+}
+
+// A bad line in the middle of a log is left out and said with its line number; the lines after
+// it are still shown, and the status says the log had a bad line.
+struct RigaSbagliata {
+    const char* name;
+    std::string riga;
+    std::string err;  // what is said after "log.csv: line 3"
+};
+void PrintTo(const RigaSbagliata& c, std::ostream* os) { *os << c.name; }
+
+class BadLine : public ::testing::TestWithParam<RigaSbagliata> {};
+
+TEST_P(BadLine, LeftOutAndTheRestShown)
+{
+    Cartella cartella;
+    const RigaSbagliata& c = GetParam();
+    const std::string prima = "2026-03-01T10:00:00Z,en,p,1,reset,,,,,,,ok\n";
+    const std::string dopo =
+        "2026-03-01T10:00:10Z,en,p,1,save,\"x, y.ovi\",,,,,,ok\n"
+        "2026-03-01T10:00:20Z,en,p,1,password,,,,,,,ok\n";
+    WriteFileText("log.csv", kHeader + prima + c.riga + dopo);
+    ToolRun r = Tool("jobs log.csv --csv");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, kHeader + prima + dopo);
+    EXPECT_EQ(r.err, "ovi27-log: log.csv: line 3" + c.err + "\n");
+    EXPECT_EQ(r.err.find("cut short"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Jobs, BadLine,
+    ::testing::Values(RigaSbagliata{"UnterminatedQuote",
+                                    "2026-03-01T10:00:05Z,en,p,1,save,\"x.ovi,,,,,,ok\n",
+                                    ": a quote left open, 12 fields expected: left out"},
+                      RigaSbagliata{"TooFewFields", "2026-03-01T10:00:05Z,en,p,1,connect\n",
+                                    ": 12 fields expected: left out"},
+                      RigaSbagliata{"BadTime", "yesterday,en,p,1,reset,,,,,,,ok\n",
+                                    ": bad time 'yesterday': left out"},
+                      RigaSbagliata{"NoSuchDay", "2026-02-30T10:00:05Z,en,p,1,reset,,,,,,,ok\n",
+                                    ": bad time '2026-02-30T10:00:05Z': left out"},
+                      RigaSbagliata{"NoSuchOffset",
+                                    "2026-03-01T10:00:05+25:00,en,p,1,reset,,,,,,,ok\n",
+                                    ": bad time '2026-03-01T10:00:05+25:00': left out"}),
+    [](const ::testing::TestParamInfo<RigaSbagliata>& i) { return std::string(i.param.name); });
+
+// Lines the program could not write (a full disk) show in the connection's summary as a gap.
+TEST(OviLogTable, LostLinesShowInTheSummary)
+{
+    Cartella cartella;
+    WriteFileText("log.csv", kHeader +
+                                 "2026-03-01T10:00:00Z,en,p,27,connect,,,,39,,,ok\n"
+                                 "2026-03-01T10:30:00Z,en,p,27,lost,no space left on the disk,,,4,"
+                                 "2026-03-01T10:01:00Z,2026-03-01T10:20:00Z,not written\n"
+                                 "2026-03-01T10:31:00Z,en,p,27,disconnect,,,,,,,ok\n");
+    ToolRun r = Tool("jobs log.csv");
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto l = Lines(r.out);
+    ASSERT_EQ(l.size(), 5u) << r.out;
+    EXPECT_NE(l[1].find("; 4 lines lost from 2026-03-01T10:01:00Z to 2026-03-01T10:20:00Z "
+                        "(no space left on the disk); disconnected"),
+              std::string::npos)
+        << l[1];
 }
 
 }  // namespace

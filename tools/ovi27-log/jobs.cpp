@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <iostream>
@@ -42,7 +43,8 @@ struct Riga {
 };
 
 // One RFC 4180 record from `s` at `pos`: its fields, and its text up to and including its line
-// end. False at the end of the text or for a quote left open.
+// end; `aperto` for a quote left open (then only the line it opens on is taken). False at the end
+// of the text.
 bool LeggiRecord(const std::string& s, size_t& pos, std::vector<std::string>& campi,
                  std::string& testo, bool& aperto)
 {
@@ -76,6 +78,15 @@ bool LeggiRecord(const std::string& s, size_t& pos, std::vector<std::string>& ca
         } else {
             campi.back() += c;
         }
+    }
+    // A quote left open runs on into the lines after it. A field may hold a line end, but a
+    // record over several lines that is not whole (a quote still open, a wrong number of fields)
+    // is one bad line, whose quote was never closed: the lines after it are records of their own.
+    const size_t fine_riga = s.find('\n', inizio);
+    if (fine_riga != std::string::npos && fine_riga + 1 < pos &&
+        (tra_virgolette || campi.size() != kColonne.size())) {
+        pos = fine_riga + 1;
+        tra_virgolette = true;
     }
     aperto = tra_virgolette;
     testo = s.substr(inizio, pos - inizio);
@@ -127,14 +138,19 @@ bool LeggiData(const std::string& t, long long& secondi, bool* solo_data)
                 int zh, zm;
                 if ((resto[p] != '+' && resto[p] != '-') ||
                     std::sscanf(resto.c_str() + p + 1, "%2d:%2d%n", &zh, &zm, &k) != 2 || k != 5 ||
-                    p + 6 != resto.size())
+                    p + 6 != resto.size() || zh > 23 || zm > 59)
                     return false;
                 zona = true;
                 scarto = (zh * 3600L + zm * 60L) * (resto[p] == '-' ? -1 : 1);
             }
         }
     }
-    if (me < 1 || me > 12 || g < 1 || g > 31 || h > 23 || mi > 59 || se > 60) return false;
+    // A day the month has, and an offset a clock can show.
+    static const int giorni[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (me < 1 || me > 12 || h > 23 || mi > 59 || se > 60) return false;
+    const bool bisestile = (a % 4 == 0 && a % 100 != 0) || a % 400 == 0;
+    if (g < 1 || g > giorni[me - 1] + (me == 2 && bisestile ? 1 : 0)) return false;
+    if (scarto <= -24 * 3600L || scarto >= 24 * 3600L) return false;
     std::tm tm{};
     tm.tm_year = a - 1900;
     tm.tm_mon = me - 1;
@@ -170,7 +186,37 @@ struct Collegamento {
     std::string ora, edizione, porta, unita, codice, fine;
     int scritture = 0, ok = 0, rinunce = 0, tasti = 0, carichi = 0, salvataggi = 0, reset = 0,
         password = 0;
+    // Lines the program could not write (a full disk): how many, from when to when, and why.
+    long persi = 0;
+    std::string perso_primo, perso_ultimo, perso_perche;
 };
+
+// Counts one line of the log in its connection's summary.
+void Conta(Collegamento& k, const std::vector<std::string>& c)
+{
+    if (c[ACTION] == "write") {
+        ++k.scritture;
+        if (c[OUTCOME] == "ok") ++k.ok;
+        if (c[OUTCOME] == "given up") ++k.rinunce;
+        if (c[OUTCOME] == "stopped by a key") ++k.tasti;
+    } else if (c[ACTION] == "load") {
+        // A load has a line when it starts and one when it ends: the end counts.
+        if (c[OUTCOME] != "started" && c[OUTCOME] != "not finished") ++k.carichi;
+    } else if (c[ACTION] == "save") {
+        ++k.salvataggi;
+    } else if (c[ACTION] == "reset") {
+        ++k.reset;
+    } else if (c[ACTION] == "password") {
+        ++k.password;
+    } else if (c[ACTION] == "lost") {
+        if (k.persi == 0) {
+            k.perso_primo = c[OLD_VALUE];
+            k.perso_perche = c[SETTING];
+        }
+        k.persi += std::atol(c[NEW].c_str());
+        k.perso_ultimo = c[NEW_VALUE];
+    }
+}
 
 std::string Riassunto(const Collegamento& c)
 {
@@ -182,8 +228,11 @@ std::string Riassunto(const Collegamento& c)
       << c.tasti << " stopped by a key), " << c.carichi << " load" << (c.carichi == 1 ? "" : "s")
       << ", " << c.salvataggi << " save" << (c.salvataggi == 1 ? "" : "s") << ", " << c.reset
       << " reset" << (c.reset == 1 ? "" : "s") << ", " << c.password << " password change"
-      << (c.password == 1 ? "" : "s") << "; "
-      << (c.fine.empty() ? "not disconnected in the log" : "disconnected " + c.fine);
+      << (c.password == 1 ? "" : "s") << "; ";
+    if (c.persi > 0)
+        o << c.persi << " line" << (c.persi == 1 ? "" : "s") << " lost from " << c.perso_primo
+          << " to " << c.perso_ultimo << " (" << c.perso_perche << "); ";
+    o << (c.fine.empty() ? "not disconnected in the log" : "disconnected " + c.fine);
     return o.str();
 }
 
@@ -232,24 +281,39 @@ int ComandoJobs(const OpzioniJobs& opzioni)
         return 2;
     }
     std::vector<Riga> righe;
-    for (size_t n = 2; TestoRecord(f, s) && LeggiRecord(s, pos = 0, campi, testo, aperto); ++n) {
+    // A bad line is left out and said with its line number; the lines after it are read on. The
+    // log is read a record at a time (a quote left open takes the lines after it along, which
+    // are then read on one by one).
+    bool sbagliate = false;
+    s.clear();
+    pos = 0;
+    for (size_t n = 2, righe_testo = 0;; n += righe_testo) {
+        if (pos >= s.size()) {
+            if (!TestoRecord(f, s)) break;
+            pos = 0;
+        }
+        if (!LeggiRecord(s, pos, campi, testo, aperto)) break;
+        righe_testo = static_cast<size_t>(std::count(testo.begin(), testo.end(), '\n'));
         // A last line without its end is one a program killed while appending left cut short;
         // the next edition to open the log takes it out.
         if (pos >= s.size() && (aperto || s.back() != '\n')) {
-            std::cerr << "ovi27-log: " << opzioni.file << ": record " << n
+            std::cerr << "ovi27-log: " << opzioni.file << ": line " << n
                       << " cut short (a program stopped while writing it): left out\n";
             break;
         }
         if (aperto || campi.size() != kColonne.size()) {
-            std::cerr << "ovi27-log: " << opzioni.file << ": record " << n << ": "
-                      << kColonne.size() << " fields expected\n";
-            return 2;
+            std::cerr << "ovi27-log: " << opzioni.file << ": line " << n << ": "
+                      << (aperto ? "a quote left open, " : "") << kColonne.size()
+                      << " fields expected: left out\n";
+            sbagliate = true;
+            continue;
         }
         Riga r;
         if (!LeggiData(campi[TIME], r.quando, nullptr)) {
-            std::cerr << "ovi27-log: " << opzioni.file << ": record " << n << ": bad time '"
-                      << campi[TIME] << "'\n";
-            return 2;
+            std::cerr << "ovi27-log: " << opzioni.file << ": line " << n << ": bad time '"
+                      << campi[TIME] << "': left out\n";
+            sbagliate = true;
+            continue;
         }
         if (opzioni.since && r.quando < da) continue;
         if (opzioni.until && r.quando > a) continue;
@@ -269,10 +333,11 @@ int ComandoJobs(const OpzioniJobs& opzioni)
     std::stable_sort(righe.begin(), righe.end(),
                      [](const Riga& x, const Riga& y) { return x.quando < y.quando; });
 
+    const int stato = sbagliate ? 2 : 0;
     if (opzioni.csv) {
         std::cout << intestazione;
         for (const Riga& r : righe) std::cout << r.testo;
-        return 0;
+        return stato;
     }
 
     // Connections: from a connect line to the disconnect of the same edition and port.
@@ -295,20 +360,8 @@ int ComandoJobs(const OpzioniJobs& opzioni)
         if (it == aperti.end()) continue;
         r.collegamento = it->second;
         Collegamento& k = collegamenti[static_cast<size_t>(it->second)];
-        if (c[ACTION] == "write") {
-            ++k.scritture;
-            if (c[OUTCOME] == "ok") ++k.ok;
-            if (c[OUTCOME] == "given up") ++k.rinunce;
-            if (c[OUTCOME] == "stopped by a key") ++k.tasti;
-        } else if (c[ACTION] == "load") {
-            ++k.carichi;
-        } else if (c[ACTION] == "save") {
-            ++k.salvataggi;
-        } else if (c[ACTION] == "reset") {
-            ++k.reset;
-        } else if (c[ACTION] == "password") {
-            ++k.password;
-        } else if (c[ACTION] == "disconnect") {
+        Conta(k, c);
+        if (c[ACTION] == "disconnect") {
             k.fine = c[TIME];
             aperti.erase(it);
         }
@@ -362,5 +415,5 @@ int ComandoJobs(const OpzioniJobs& opzioni)
                       << '\n';
         stampa(tabella[i]);
     }
-    return 0;
+    return stato;
 }
