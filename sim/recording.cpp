@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <exception>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <fstream>
 #include <iterator>
 #include <streambuf>

@@ -542,9 +542,8 @@ TEST_P(FailedWrite, LeavesTheScreenAndTheSameChangeAgainSendsWhatOneChangeSends)
 
     // Given up, the failing exchange is followed by the unit answering again (the off attempt of
     // a bracket, made before the time-out screen, goes through); a key comes while it is silent.
-    headless::checkpoint([this, &c, cause] {
-        unit->silent_after(c.answered, cause == Cause::Silence ? 21 : -1);
-    });
+    headless::checkpoint(
+        [this, &c, cause] { unit->silent_after(c.answered, cause == Cause::Silence ? 21 : -1); });
     const std::string last = c.keys.substr(c.keys.size() - 1);
     Schedule(c.keys.substr(0, c.keys.size() - 1));
     headless::checkpoint([&screens_at_enter] { screens_at_enter = Screens(); });

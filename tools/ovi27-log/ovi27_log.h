@@ -14,6 +14,11 @@ struct OpzioniJobs {
 };
 
 int ComandoJobs(const OpzioniJobs& opzioni);
+
+// "YYYY-MM-DDTHH:MM[:SS]" with its offset from UTC ("+01:00", "Z") or none (local time), or a date
+// alone (its midnight, local time; *solo_data says which form it was), to seconds since the
+// epoch. False for anything else, and for a day or an offset the calendar does not have.
+bool LeggiData(const std::string& t, long long& secondi, bool* solo_data);
 int ComandoList(const std::string& folder);
 int ComandoSummary(const std::string& file);
 int ComandoPlot(const std::string& file, const std::string& out, std::optional<double> from_s,

@@ -35,49 +35,16 @@ bool NomeDelRegistratore(const fs::path& p, long long& secondi, long& copia)
             return false;
         copia = std::atol(stem.c_str() + 16);
     }
-    std::tm tm{};
-    tm.tm_year = a - 1900;
-    tm.tm_mon = me - 1;
-    tm.tm_mday = g;
-    tm.tm_hour = h;
-    tm.tm_min = mi;
-    tm.tm_sec = se;
-    tm.tm_isdst = -1;
-    secondi = static_cast<long long>(std::mktime(&tm));
-    return true;
+    char ora[24];
+    std::snprintf(ora, sizeof ora, "%04d-%02d-%02dT%02d:%02d:%02d", a, me, g, h, mi, se);
+    return LeggiData(ora, secondi, nullptr);
 }
 
 // The constants' start, "YYYY-MM-DDTHH:MM:SS" and its offset from UTC ("+01:00", "Z"), or none
 // (local time, as the first recordings wrote it), in seconds since the epoch.
 bool SecondiDellInizio(const std::string& t, long long& secondi)
 {
-    int a, me, g, h, mi, se, n = 0;
-    if (std::sscanf(t.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &a, &me, &g, &h, &mi, &se, &n) != 6 ||
-        n != 19)
-        return false;
-    std::tm tm{};
-    tm.tm_year = a - 1900;
-    tm.tm_mon = me - 1;
-    tm.tm_mday = g;
-    tm.tm_hour = h;
-    tm.tm_min = mi;
-    tm.tm_sec = se;
-    const std::string zona = t.substr(19);
-    if (zona.empty()) {
-        tm.tm_isdst = -1;
-        secondi = static_cast<long long>(std::mktime(&tm));
-        return true;
-    }
-    long scarto = 0;
-    if (zona != "Z") {
-        int zh, zm, k = 0;
-        if ((zona[0] != '+' && zona[0] != '-') || zona.size() != 6 ||
-            std::sscanf(zona.c_str() + 1, "%2d:%2d%n", &zh, &zm, &k) != 2 || k != 5)
-            return false;
-        scarto = (zh * 3600L + zm * 60L) * (zona[0] == '-' ? -1 : 1);
-    }
-    secondi = static_cast<long long>(timegm(&tm)) - scarto;
-    return true;
+    return t.size() >= 19 && t[10] == 'T' && t[16] == ':' && LeggiData(t, secondi, nullptr);
 }
 
 // A file of the folder and what its start says of it.
