@@ -248,7 +248,9 @@ TEST_P(Bracket, StopsAtTheFailedStepThenSwitchesProgrammingOffOnce)
     EXPECT_EQ(unit->store_count(), scenario::count(atteso, "0D 0D"));
 
     EXPECT_EQ(Disegnato("TIMEOUT ERROR !"), causa == Causa::Silenzio ? 1 : 0);
-    if (causa == Causa::Silenzio) EXPECT_EQ(al_tasto, r.size()) << "nothing after the screen";
+    if (causa == Causa::Silenzio) {
+        EXPECT_EQ(al_tasto, r.size()) << "nothing after the screen";
+    }
     EXPECT_EQ(headless::keys_left(), 0u) << "the key is taken whole";
     EXPECT_TRUE(headless::tones().empty()) << "nothing acts on the key";
 }
