@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/records.h"
 #include "texts/texts.h"
 #include "workshop/csv.h"
 #include "workshop/inglese.h"

@@ -1,5 +1,5 @@
 // Live-data recordings: every visit of the live data screen that gets a good frame leaves
-// recordings/YYYYMMDD-HHMMSS.csv, named after the visit's start (the folder is platform/files.h's
+// recordings/YYYYMMDD-HHMMSS.csv, named after the visit's start (the folder is platform/records.h's
 // records_folder()), one row per good frame, the values as the screen shows them, and a JSON
 // file of the visit's constants beside it; a visit without one leaves nothing. Rows are kept in memory and appended whole, at least once a second and at
 // the end of the visit. A folder or disk that refuses them: one line on standard error, and the
