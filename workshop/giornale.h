@@ -7,11 +7,9 @@
 #include <cstdint>
 
 #include "ovi27/regolazione.h"
+#include "workshop/colonne.h"  // GIORNALE_INTESTAZIONE, the header line
 
 #define GIORNALE_FILE "ovi27-jobs.csv"
-// The header line, the columns in their order.
-#define GIORNALE_INTESTAZIONE \
-    "time,edition,port,unit,action,setting,address,old,new,old_value,new_value,outcome\n"
 
 // A byte read from the unit (command LINK_LEGGI_CFG or LINK_LEGGI_PAR): the log knows what the
 // unit holds, the byte before a later write.

@@ -8,10 +8,7 @@
 
 #include <cstdint>
 
-// The header line of a recording, its columns in their order.
-#define REGISTRAZIONE_COLONNE                                                                      \
-    "time_ms,b0,b1,b2,b3,b4,b5,b6,rpm,changeover_rpm,lambda_v,tps_v,actuator,default,lambda_band," \
-    "tps_condition,retries"
+#include "workshop/colonne.h"  // REGISTRAZIONE_COLONNE, the header line
 
 // A visit starts polling, with its types; the file is made at its first good frame (never over
 // an older one).

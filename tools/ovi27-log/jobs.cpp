@@ -10,15 +10,26 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/ovi27-log/ovi27_log.h"
+#include "workshop/colonne.h"
 
 namespace {
 
-const std::vector<std::string> kColonne = {"time",   "edition",   "port",      "unit",
-                                           "action", "setting",   "address",   "old",
-                                           "new",    "old_value", "new_value", "outcome"};
+// The columns: the header line the job log is written with, cut at its commas.
+const std::vector<std::string> kColonne = [] {
+    std::vector<std::string> colonne(1);
+    for (const char* c = GIORNALE_INTESTAZIONE; *c != '\n'; ++c) {
+        if (*c == ',')
+            colonne.emplace_back();
+        else
+            colonne.back() += *c;
+    }
+    return colonne;
+}();
+// Their positions, by which a line's fields are read.
 enum {
     TIME,
     EDITION,
@@ -33,6 +44,8 @@ enum {
     NEW_VALUE,
     OUTCOME
 };
+static_assert(std::ranges::count(std::string_view(GIORNALE_INTESTAZIONE), ',') == OUTCOME,
+              "a field for every column of the header line");
 
 struct Riga {
     std::vector<std::string> campi;
