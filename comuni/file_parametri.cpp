@@ -51,7 +51,7 @@ static uint8_t RiempiFileIntero(uint8_t start_address, uint8_t n_elementi)
         // A failed read is asked again at the same address, unless the link has given up (its
         // time-out screen has been shown) or a key stopped it: with a key waiting every read
         // fails at once, so the save ends there and the key is taken.
-        while (RiceviDatoGenerale(7, 1, (uint8_t)(start_address + k), 0) != 0) {
+        while (RiceviDatoGenerale(LINK_LEGGI_PAR, 1, (uint8_t)(start_address + k), 0) != 0) {
             if (pressed || num_timeout > 20) {
                 Scarta(f);
                 PrendiTastoFermata();

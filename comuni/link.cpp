@@ -259,7 +259,7 @@ static uint8_t Collega(int8_t cliente, uint8_t* codice)
     num_timeout = 0;
     do {
         quit_if_requested();
-        if (ComandoSemplice(0x01)) continue;
+        if (ComandoSemplice(LINK_COLLEGA)) continue;
         ReciveCar(&primo);
         if (primo == LINK_BUSY) continue;
         ReciveCar(&secondo);
@@ -299,8 +299,8 @@ static uint8_t Sonda(void)
         quit_if_requested();
         // The probe's answer is its first byte alone.
         ScartaRicevuti();
-        TrasmCar(0x0A);
-        TrasmCar(0x0A);
+        TrasmCar(LINK_SONDA);
+        TrasmCar(LINK_SONDA);
         if (AspettaCaratteri(1)) continue;
         ReciveCar(&primo);
         if (primo == LINK_BUSY) continue;
@@ -330,7 +330,7 @@ uint8_t Disconnessione(void)
 
     num_timeout = 0;
     do {
-        if (ComandoSemplice(0x09)) continue;
+        if (ComandoSemplice(LINK_SCOLLEGA)) continue;
         ReciveCar(&primo);
         if (primo == LINK_BUSY) break;
         ReciveCar(&secondo);

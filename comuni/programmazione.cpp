@@ -71,7 +71,7 @@ static void Spegni(void)
     int8_t tasti = TrattieniTasti(1);
 
     spenta = 1;
-    MandaComandoGenerale(12, 1, 0, 0, 0);
+    MandaComandoGenerale(LINK_PROGRAMMAZIONE, 1, 0, 0, 0);
     TrattieniTasti(tasti);
     TimeOutMuto(muto);
 }
@@ -135,23 +135,35 @@ static uint8_t Scrittura(uint8_t comando, uint8_t indirizzo, uint8_t valore)
                   scritture_nel_giornale ? NEL_GIORNALE_SCRITTURA : NEL_GIORNALE_NO);
 }
 
-uint8_t ScriviCfg(uint8_t indirizzo, uint8_t valore) { return Scrittura(5, indirizzo, valore); }
+uint8_t ScriviCfg(uint8_t indirizzo, uint8_t valore)
+{
+    return Scrittura(LINK_SCRIVI_CFG, indirizzo, valore);
+}
 
-uint8_t ScriviPar(uint8_t indirizzo, uint8_t valore) { return Scrittura(8, indirizzo, valore); }
+uint8_t ScriviPar(uint8_t indirizzo, uint8_t valore)
+{
+    return Scrittura(LINK_SCRIVI_PAR, indirizzo, valore);
+}
 
-uint8_t LeggiCfg(uint8_t indirizzo, uint8_t* dove) { return Lettura(4, indirizzo, dove); }
+uint8_t LeggiCfg(uint8_t indirizzo, uint8_t* dove)
+{
+    return Lettura(LINK_LEGGI_CFG, indirizzo, dove);
+}
 
-uint8_t LeggiPar(uint8_t indirizzo, uint8_t* dove) { return Lettura(7, indirizzo, dove); }
+uint8_t LeggiPar(uint8_t indirizzo, uint8_t* dove)
+{
+    return Lettura(LINK_LEGGI_PAR, indirizzo, dove);
+}
 
-uint8_t Memorizza(void) { return Scambio(13, 0, 0, 0, 0); }
+uint8_t Memorizza(void) { return Scambio(LINK_MEMORIZZA, 0, 0, 0, 0); }
 
-uint8_t CancellaMemoria(void) { return Esegui(5, 1, 0, 1, 7, 0, NEL_GIORNALE_RESET); }
+uint8_t CancellaMemoria(void) { return Esegui(LINK_SCRIVI_CFG, 1, 0, 1, 7, 0, NEL_GIORNALE_RESET); }
 
 // Not an edit: a key that stops it stays for the main menu, as it always has.
 uint8_t Ripristino(void)
 {
     int8_t muto = TimeOutMuto(1);
-    uint8_t r = MandaComandoGenerale(5, 1, 0, 1, 7);
+    uint8_t r = MandaComandoGenerale(LINK_SCRIVI_CFG, 1, 0, 1, 7);
 
     TimeOutMuto(muto);
     GiornaleReset(r);
@@ -167,13 +179,13 @@ uint8_t Programmazione(int8_t si_attiva)
         in_programmazione = 1;
         esito_programmazione = ESITO_FATTO;
         spenta = 0;
-        return Scambio(12, 1, 1, 0, 0);
+        return Scambio(LINK_PROGRAMMAZIONE, 1, 1, 0, 0);
     }
     if (!in_programmazione || esito_programmazione == ESITO_FATTO) {
         // The sequence went through (or no bracket is open): an ordinary exchange, whose failure
         // is the bracket's.
         in_programmazione = 0;
-        return Esegui(12, 1, 0, 0, 0, 0, NEL_GIORNALE_NO);
+        return Esegui(LINK_PROGRAMMAZIONE, 1, 0, 0, 0, 0, NEL_GIORNALE_NO);
     }
     // The sequence failed: its attempt at programming mode off has been made already.
     in_programmazione = 0;

@@ -19,8 +19,8 @@ void ChiediHWV(void)
         quit_if_requested();  // the only way out of a unit that keeps answering garbage
         while (NumCarR() > 0) ReciveCar(&b);
         AzzeraCheckSum();
-        TrasmCar(0x02);
-        TrasmCar(0x02);
+        TrasmCar(LINK_VERSIONE);
+        TrasmCar(LINK_VERSIONE);
         AzzeraCheckSum();
         if (AspettaCaratteri(2)) {
             delay(100);

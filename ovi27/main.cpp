@@ -165,9 +165,9 @@ static uint8_t LetturaIniziale(uint8_t comando, uint8_t address)
 // The three start-up reads: what the screens know of the unit without reading it themselves.
 static void LettureUnita(void)
 {
-    tipo_tps = LetturaIniziale(4, 3);
-    tipo_accensione = LetturaIniziale(4, 4);
-    isteresi_bosch = LetturaIniziale(7, 189);
+    tipo_tps = LetturaIniziale(LINK_LEGGI_CFG, 3);
+    tipo_accensione = LetturaIniziale(LINK_LEGGI_CFG, 4);
+    isteresi_bosch = LetturaIniziale(LINK_LEGGI_PAR, 189);
 }
 
 // The unit's port went away and has been opened again (a cable pulled and plugged back, another

@@ -52,8 +52,8 @@ uint8_t TastoPagina(uint8_t ultimo);
 
 // --- Reading at entry ---------------------------------------------------------------------------
 
-// One read at a screen's entry: `comando` 4 (configuration byte) or 7 (parameter byte), the
-// address, and the copy position that receives the byte.
+// One read at a screen's entry: `comando` LINK_LEGGI_CFG (configuration byte) or LINK_LEGGI_PAR
+// (parameter byte), the address, and the copy position that receives the byte.
 typedef struct {
     uint8_t comando;
     uint8_t indirizzo;

@@ -18,7 +18,6 @@ uint8_t tps_square_old = 0;     // TPS square last lit, 0 to 3; above 3 none is 
 uint8_t barra_giri_old = 0;     // rpm bar level last drawn, 0 to 199
 
 enum {
-    LIVE_CMD = 0x0B,   // live-data request, sent twice
     N_DATI = 7,        // data bytes of a live-data reply
     MAX_TIMEOUT = 20,  // time-outs of the polling loop before the time-out screen
 };
@@ -62,7 +61,7 @@ static int8_t schermo_coperto = 0;
 // A parameter read of the polling cycle (lambda band, TPS condition, pseudo default).
 static uint8_t LeggiParametro(uint8_t address)
 {
-    uint8_t risultato = RiceviDatoGenerale(7, 1, address, 0);
+    uint8_t risultato = RiceviDatoGenerale(LINK_LEGGI_PAR, 1, address, 0);
     if (risultato == 0) RegistraLettura(address, recived_byte);
     // A failed read not stopped by a key gave up after its time-outs, with the time-out screen.
     if (risultato != 0 && !pressed) schermo_coperto = 1;
@@ -353,14 +352,14 @@ int16_t VisualizzazioneParametri(void)
     DisegnaSchermo();
 
     // The three types are read once, into the screen's own buffer.
-    if ((risultato = RiceviDatoGenerale(4, 1, 4, 0)) != 0) return risultato;
+    if ((risultato = RiceviDatoGenerale(LINK_LEGGI_CFG, 1, 4, 0)) != 0) return risultato;
     buffer[7] = recived_byte;  // ignition type
-    if ((risultato = RiceviDatoGenerale(4, 1, 3, 0)) != 0) return risultato;
+    if ((risultato = RiceviDatoGenerale(LINK_LEGGI_CFG, 1, 3, 0)) != 0) return risultato;
     buffer[8] = recived_byte;  // TPS type
-    if ((risultato = RiceviDatoGenerale(4, 1, 2, 0)) != 0) return risultato;
+    if ((risultato = RiceviDatoGenerale(LINK_LEGGI_CFG, 1, 2, 0)) != 0) return risultato;
     buffer[9] = recived_byte;  // oxygen-sensor type
     pseudo_default = 0;
-    if ((risultato = RiceviDatoGenerale(7, 1, 122, 0)) != 0) return risultato;
+    if ((risultato = RiceviDatoGenerale(LINK_LEGGI_PAR, 1, 122, 0)) != 0) return risultato;
     if (recived_byte & 8) pseudo_default = 1;
 
     RegistrazioneInizia(buffer[7], buffer[8], buffer[9]);
@@ -373,8 +372,8 @@ int16_t VisualizzazioneParametri(void)
         }
         RegistraRichiesta();
         while (NumCarR() > 0) ReciveCar(&carattere_ricevuto);
-        TrasmCar(LIVE_CMD);
-        TrasmCar(LIVE_CMD);
+        TrasmCar(LINK_DATI_VIVI);
+        TrasmCar(LINK_DATI_VIVI);
         AzzeraCheckSum();
 
         if (AspettaCaratteri(2)) {

@@ -11,24 +11,14 @@
 #include <iterator>
 #include <streambuf>
 
-namespace sim {
+#include "workshop/colonne.h"
 
-const char* const kRecordingColumns[17] = {"time_ms",     "b0",
-                                           "b1",          "b2",
-                                           "b3",          "b4",
-                                           "b5",          "b6",
-                                           "rpm",         "changeover_rpm",
-                                           "lambda_v",    "tps_v",
-                                           "actuator",    "default",
-                                           "lambda_band", "tps_condition",
-                                           "retries"};
+namespace sim {
 
 namespace {
 
-constexpr size_t kColumns = std::size(kRecordingColumns);
-
 // Splits one line at its commas (the recorder never quotes a field of a recording).
-size_t split(std::string_view line, std::string_view* fields, size_t max)
+constexpr size_t split(std::string_view line, std::string_view* fields, size_t max)
 {
     size_t n = 0;
     size_t start = 0;
@@ -42,6 +32,24 @@ size_t split(std::string_view line, std::string_view* fields, size_t max)
         start = comma + 1;
     }
 }
+
+constexpr std::string_view kHeader = REGISTRAZIONE_COLONNE;
+constexpr size_t kColumns = static_cast<size_t>(std::ranges::count(kHeader, ',')) + 1;
+// A row's fields are read by their positions below.
+static_assert(kColumns == 17, "the header line has a recording's 17 columns");
+
+constexpr std::array<std::string_view, kColumns> header_columns()
+{
+    std::array<std::string_view, kColumns> columns{};
+    split(kHeader, columns.data(), kColumns);
+    return columns;
+}
+
+}  // namespace
+
+constinit const std::array<std::string_view, 17> kRecordingColumns = header_columns();
+
+namespace {
 
 bool whole(std::string_view f, uint64_t max, uint64_t& v)
 {
@@ -86,7 +94,7 @@ std::string header_problem(std::string_view line)
     // The same names in another order (or some missing) is a recording this reader cannot take.
     size_t known = 0;
     for (size_t i = 0; i < n && i < kColumns + 1; ++i)
-        for (const char* c : kRecordingColumns)
+        for (std::string_view c : kRecordingColumns)
             if (fields[i] == c) {
                 ++known;
                 break;

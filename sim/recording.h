@@ -3,6 +3,7 @@
 // and the ovi27-log tool.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,8 +13,9 @@
 
 namespace sim {
 
-// The columns of a recording, in their order.
-extern const char* const kRecordingColumns[17];
+// The columns of a recording, in their order: the recorder's header line (workshop/colonne.h)
+// cut at its commas.
+extern const std::array<std::string_view, 17> kRecordingColumns;
 
 struct RecordingRow {
     uint32_t time_ms = 0;  // since the visit's first request

@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/records.h"
 #include "texts/texts.h"
 #include "workshop/csv.h"
 #include "workshop/inglese.h"
@@ -206,7 +207,7 @@ static void Altrove(uint8_t lettura, uint8_t indirizzo, uint8_t valore, const ch
     const Regolazione* r = nullptr;
     uint8_t copia[sizeof copia_prima];
     uint8_t accensione = tipo_accensione;
-    int16_t prima_byte = noti[lettura == 4 ? 0 : 1][indirizzo];
+    int16_t prima_byte = noti[lettura == LINK_LEGGI_CFG ? 0 : 1][indirizzo];
     size_t i, k;
 
     for (i = 0; i < sizeof schermi / sizeof schermi[0] && !r; i++) {
@@ -234,8 +235,8 @@ static void Altrove(uint8_t lettura, uint8_t indirizzo, uint8_t valore, const ch
 void GiornaleLetto(uint8_t comando, uint8_t indirizzo, uint8_t valore)
 {
     if (!noti_pronti) Dimentica();
-    if (comando == 4) noti[0][indirizzo] = valore;
-    if (comando == 7) noti[1][indirizzo] = valore;
+    if (comando == LINK_LEGGI_CFG) noti[0][indirizzo] = valore;
+    if (comando == LINK_LEGGI_PAR) noti[1][indirizzo] = valore;
 }
 
 void GiornaleModifica(const Regolazione* r, const char* nome, const uint8_t* copia)
@@ -268,7 +269,8 @@ void GiornaleScrittura(uint8_t comando, uint8_t indirizzo, uint8_t valore, uint8
     const Regolazione* r = nullptr;
     const char* nome = nome_modifica;
     int16_t posizione = -1;
-    int tipo = comando == 5 ? 0 : 1;
+    int tipo = comando == LINK_SCRIVI_CFG ? 0 : 1;
+    uint8_t lettura = tipo == 0 ? LINK_LEGGI_CFG : LINK_LEGGI_PAR;  // the read of the same byte
     uint8_t i;
 
     if (!noti_pronti) Dimentica();
@@ -276,7 +278,7 @@ void GiornaleScrittura(uint8_t comando, uint8_t indirizzo, uint8_t valore, uint8
     // copy, which one of its rows shows.
     if (schermo && copia_modifica) {
         for (i = 0; i < schermo->n_letture; i++)
-            if (schermo->letture[i].comando == (comando == 5 ? 4 : 7) &&
+            if (schermo->letture[i].comando == lettura &&
                 schermo->letture[i].indirizzo == indirizzo)
                 posizione = schermo->letture[i].posizione;
         for (i = 0; posizione >= 0 && i < schermo->n_settaggi; i++)
@@ -295,7 +297,7 @@ void GiornaleScrittura(uint8_t comando, uint8_t indirizzo, uint8_t valore, uint8
         } else if (posizione < 0) {
             // A byte the edit writes beside its setting that another screen shows (the W.O.T.
             // speed in an ignition-type change): named and shown as that screen shows it.
-            Altrove(comando == 5 ? 4 : 7, indirizzo, valore, &nome, prima, dopo, sizeof prima);
+            Altrove(lettura, indirizzo, valore, &nome, prima, dopo, sizeof prima);
         }
         if (r) {
             uint8_t accensione = tipo_accensione;
@@ -309,7 +311,7 @@ void GiornaleScrittura(uint8_t comando, uint8_t indirizzo, uint8_t valore, uint8
             TestoRiga(r, copia_dopo, dopo, sizeof dopo);
             tipo_accensione = accensione;
         }
-        if (schermo == &righe_vettura && comando == 5 && indirizzo == 4 && esito == 0)
+        if (schermo == &righe_vettura && comando == LINK_SCRIVI_CFG && indirizzo == 4 && esito == 0)
             accensione_nuova = valore;
     }
     scritture++;
@@ -331,7 +333,7 @@ void GiornaleScrittura(uint8_t comando, uint8_t indirizzo, uint8_t valore, uint8
 
     // A write that failed may or may not have reached the unit; the memory erase restores them all.
     noti[tipo][indirizzo] = esito == 0 ? valore : -1;
-    if (comando == 5 && indirizzo == 7) Dimentica();
+    if (comando == LINK_SCRIVI_CFG && indirizzo == 7) Dimentica();
 }
 
 void GiornaleCaricamento(const char* file, int16_t acquisiti, uint8_t esito)

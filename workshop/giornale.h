@@ -7,13 +7,11 @@
 #include <cstdint>
 
 #include "ovi27/regolazione.h"
+#include "workshop/colonne.h"  // GIORNALE_INTESTAZIONE, the header line
 
 #define GIORNALE_FILE "ovi27-jobs.csv"
-// The header line, the columns in their order.
-#define GIORNALE_INTESTAZIONE \
-    "time,edition,port,unit,action,setting,address,old,new,old_value,new_value,outcome\n"
 
-// A byte read from the unit (command 4: configuration, 7: parameter): the log knows what the
+// A byte read from the unit (command LINK_LEGGI_CFG or LINK_LEGGI_PAR): the log knows what the
 // unit holds, the byte before a later write.
 void GiornaleLetto(uint8_t comando, uint8_t indirizzo, uint8_t valore);
 
@@ -22,7 +20,7 @@ void GiornaleLetto(uint8_t comando, uint8_t indirizzo, uint8_t valore);
 // now (the values before) and at each write (the values after).
 void GiornaleModifica(const Regolazione* r, const char* nome, const uint8_t* copia);
 
-// A write of the edit (command 5: Cfg, 8: Par) and the link's result: 0 done, else given up or
+// A write of the edit (command LINK_SCRIVI_CFG or LINK_SCRIVI_PAR) and the link's result: 0 done, else given up or
 // stopped by a key (as `pressed` says).
 void GiornaleScrittura(uint8_t comando, uint8_t indirizzo, uint8_t valore, uint8_t esito);
 

@@ -9,6 +9,7 @@
 #include "ovi27/ovi27.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/records.h"
 #include "workshop/csv.h"
 #include "workshop/sessione.h"
 

@@ -1,5 +1,5 @@
 // Live-data recordings: every visit of the live data screen that gets a good frame leaves
-// recordings/YYYYMMDD-HHMMSS.csv, named after the visit's start (the folder is platform/files.h's
+// recordings/YYYYMMDD-HHMMSS.csv, named after the visit's start (the folder is platform/records.h's
 // records_folder()), one row per good frame, the values as the screen shows them, and a JSON
 // file of the visit's constants beside it; a visit without one leaves nothing. Rows are kept in memory and appended whole, at least once a second and at
 // the end of the visit. A folder or disk that refuses them: one line on standard error, and the
@@ -8,10 +8,7 @@
 
 #include <cstdint>
 
-// The header line of a recording, its columns in their order.
-#define REGISTRAZIONE_COLONNE                                                                      \
-    "time_ms,b0,b1,b2,b3,b4,b5,b6,rpm,changeover_rpm,lambda_v,tps_v,actuator,default,lambda_band," \
-    "tps_condition,retries"
+#include "workshop/colonne.h"  // REGISTRAZIONE_COLONNE, the header line
 
 // A visit starts polling, with its types; the file is made at its first good frame (never over
 // an older one).

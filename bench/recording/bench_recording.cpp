@@ -11,9 +11,9 @@
 
 #include "library/seriale.h"
 #include "ovi27/ovi27.h"
-#include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
+#include "platform/records.h"
 #include "platform/simuart/simuart.h"
 #include "sim/sim.h"
 #include "tests/support/startup.h"

@@ -10,8 +10,8 @@
 #include "bench/tool_measure.h"
 #include "ovi27/ovi27.h"
 #include "platform/clock.h"
-#include "platform/files.h"
 #include "platform/headless/headless.h"
+#include "platform/records.h"
 #include "sim/sim.h"
 #include "workshop/registrazione.h"
 

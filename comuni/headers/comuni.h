@@ -10,10 +10,20 @@ enum : uint8_t {
     LINK_BUSY = 0x7C,  // busy: the unit cannot serve the request now; ask again
 };
 
-// Request commands the screens' tables name: reading one byte at an address.
+// Request commands: the first byte of a request frame (connect, hardware version, disconnect,
+// probe and live data send theirs twice, and nothing else).
 enum : uint8_t {
-    LINK_LEGGI_CFG = 0x04,  // read a configuration byte
-    LINK_LEGGI_PAR = 0x07,  // read a parameter byte
+    LINK_COLLEGA = 0x01,         // connect: answered by the customer code twice
+    LINK_VERSIONE = 0x02,        // the unit's hardware version
+    LINK_LEGGI_CFG = 0x04,       // read a configuration byte
+    LINK_SCRIVI_CFG = 0x05,      // write a configuration byte
+    LINK_LEGGI_PAR = 0x07,       // read a parameter byte
+    LINK_SCRIVI_PAR = 0x08,      // write a parameter byte
+    LINK_SCOLLEGA = 0x09,        // disconnect
+    LINK_SONDA = 0x0A,           // probe: is a unit there that speaks the protocol
+    LINK_DATI_VIVI = 0x0B,       // the live data
+    LINK_PROGRAMMAZIONE = 0x0C,  // programming mode on (data 1) or off (data 0)
+    LINK_MEMORIZZA = 0x0D,       // store the bytes written
 };
 
 // Link globals.

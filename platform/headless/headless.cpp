@@ -13,8 +13,8 @@
 #include "platform/console.h"
 #include "platform/core/core.h"
 #include "platform/core/interrupt_wait.h"
-#include "platform/files.h"
 #include "platform/lifecycle.h"
+#include "platform/records.h"
 #include "platform/sound.h"
 
 namespace headless {

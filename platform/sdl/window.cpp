@@ -24,8 +24,8 @@
 #include "platform/core/core.h"
 #include "platform/core/cp437.h"
 #include "platform/core/interrupt_wait.h"
-#include "platform/files.h"
 #include "platform/lifecycle.h"
+#include "platform/records.h"
 #include "platform/sdl/backend.h"
 #include "platform/sdl/keymap.h"
 

@@ -12,7 +12,7 @@
 #include "ovi27/ovi27.h"
 #include "ovi27/settaggi.h"
 #include "platform/console.h"
-#include "platform/files.h"
+#include "platform/records.h"
 
 namespace {
 

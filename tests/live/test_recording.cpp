@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "live_fixture.h"
-#include "platform/files.h"
+#include "platform/records.h"
 #include "sim/recording.h"
 #include "tests/support/tool_run.h"
 #include "workshop/registrazione.h"

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/records.h"
 #include "tests/support/scratch.h"
 #include "workshop/csv.h"
 

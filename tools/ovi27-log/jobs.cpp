@@ -10,15 +10,26 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/ovi27-log/ovi27_log.h"
+#include "workshop/colonne.h"
 
 namespace {
 
-const std::vector<std::string> kColonne = {"time",   "edition",   "port",      "unit",
-                                           "action", "setting",   "address",   "old",
-                                           "new",    "old_value", "new_value", "outcome"};
+// The columns: the header line the job log is written with, cut at its commas.
+const std::vector<std::string> kColonne = [] {
+    std::vector<std::string> colonne(1);
+    for (const char* c = GIORNALE_INTESTAZIONE; *c != '\n'; ++c) {
+        if (*c == ',')
+            colonne.emplace_back();
+        else
+            colonne.back() += *c;
+    }
+    return colonne;
+}();
+// Their positions, by which a line's fields are read.
 enum {
     TIME,
     EDITION,
@@ -33,6 +44,8 @@ enum {
     NEW_VALUE,
     OUTCOME
 };
+static_assert(std::ranges::count(std::string_view(GIORNALE_INTESTAZIONE), ',') == OUTCOME,
+              "a field for every column of the header line");
 
 struct Riga {
     std::vector<std::string> campi;
@@ -180,22 +193,21 @@ std::string Riassunto(const Collegamento& c)
     return o.str();
 }
 
-}  // namespace
-
-int ComandoJobs(const OpzioniJobs& opzioni)
+// The dates of --since and --until in seconds (--until a date alone: to the end of its day);
+// false, said, for one that is not a date.
+bool LeggiIntervallo(const OpzioniJobs& opzioni, long long& da, long long& a)
 {
-    long long da = 0, a = 0;
     bool solo_data = false;
     if (opzioni.since && !LeggiData(*opzioni.since, da, nullptr)) {
         std::cerr << "ovi27-log: --since " << *opzioni.since
                   << ": not a date (YYYY-MM-DD or YYYY-MM-DDTHH:MM[:SS])\n";
-        return 2;
+        return false;
     }
     if (opzioni.until) {
         if (!LeggiData(*opzioni.until, a, &solo_data)) {
             std::cerr << "ovi27-log: --until " << *opzioni.until
                       << ": not a date (YYYY-MM-DD or YYYY-MM-DDTHH:MM[:SS])\n";
-            return 2;
+            return false;
         }
         if (solo_data) {
             // The whole day: up to the next day's midnight, local time.
@@ -207,7 +219,15 @@ int ComandoJobs(const OpzioniJobs& opzioni)
             a = static_cast<long long>(std::mktime(&tm)) - 1;
         }
     }
+    return true;
+}
 
+// Reads the log's lines between `da` and `a` into `righe`, oldest first, and its header line as
+// it stands into `intestazione`. A bad line is left out, said with its line number, and marks
+// `sbagliate`. Returns 0, or the status to end with when the log cannot be read at all.
+int LeggiRighe(const OpzioniJobs& opzioni, long long da, long long a, std::string& intestazione,
+               std::vector<Riga>& righe, bool& sbagliate)
+{
     std::ifstream f(opzioni.file, std::ios::binary);
     if (!f) {
         std::cerr << "ovi27-log: " << opzioni.file << ": cannot be opened (no such file?)\n";
@@ -216,7 +236,7 @@ int ComandoJobs(const OpzioniJobs& opzioni)
     std::string s;  // one record at a time
     size_t pos = 0;
     std::vector<std::string> campi;
-    std::string testo, intestazione;
+    std::string testo;
     bool aperto = false;
     if (!TestoRecord(f, s) || !LeggiRecord(s, pos, campi, intestazione, aperto) ||
         campi != kColonne) {
@@ -224,11 +244,8 @@ int ComandoJobs(const OpzioniJobs& opzioni)
                   << ": not a job log (the first line is not its header)\n";
         return 2;
     }
-    std::vector<Riga> righe;
-    // A bad line is left out and said with its line number; the lines after it are read on. The
-    // log is read a record at a time (a quote left open takes the lines after it along, which
-    // are then read on one by one).
-    bool sbagliate = false;
+    // The lines after a bad one are read on. The log is read a record at a time (a quote left
+    // open takes the lines after it along, which are then read on one by one).
     s.clear();
     pos = 0;
     for (size_t n = 2, righe_testo = 0;; n += righe_testo) {
@@ -276,15 +293,13 @@ int ComandoJobs(const OpzioniJobs& opzioni)
     // Oldest first; two programs appending at once may have crossed by a second.
     std::stable_sort(righe.begin(), righe.end(),
                      [](const Riga& x, const Riga& y) { return x.quando < y.quando; });
+    return 0;
+}
 
-    const int stato = sbagliate ? 2 : 0;
-    if (opzioni.csv) {
-        std::cout << intestazione;
-        for (const Riga& r : righe) std::cout << r.testo;
-        return stato;
-    }
-
-    // Connections: from a connect line to the disconnect of the same edition and port.
+// Connections: from a connect line to the disconnect of the same edition and port, each with its
+// counts; every row read inside one is marked with its connection's index.
+std::vector<Collegamento> Raggruppa(std::vector<Riga>& righe)
+{
     std::vector<Collegamento> collegamenti;
     std::map<std::string, int> aperti;
     for (Riga& r : righe) {
@@ -310,9 +325,21 @@ int ComandoJobs(const OpzioniJobs& opzioni)
             aperti.erase(it);
         }
     }
+    return collegamenti;
+}
 
-    // The table: a write's bytes and values shown as "before -> after" ("?" for a byte not known
-    // before); the other lines' number (a load's parameters, a connection's customer code) alone.
+// The output: with --csv the header and the selected lines as the log holds them; else the
+// table, a write's bytes and values shown as "before -> after" ("?" for a byte not known before),
+// the other lines' number (a load's parameters, a connection's customer code) alone, and each
+// connection's summary above its connect line.
+void Stampa(const OpzioniJobs& opzioni, const std::string& intestazione,
+            const std::vector<Riga>& righe, const std::vector<Collegamento>& collegamenti)
+{
+    if (opzioni.csv) {
+        std::cout << intestazione;
+        for (const Riga& r : righe) std::cout << r.testo;
+        return;
+    }
     const std::vector<std::string> titoli = {"time",    "edition", "port",  "unit",   "action",
                                              "setting", "address", "bytes", "values", "outcome"};
     auto celle = [](const std::vector<std::string>& c) {
@@ -359,5 +386,21 @@ int ComandoJobs(const OpzioniJobs& opzioni)
                       << '\n';
         stampa(tabella[i]);
     }
-    return stato;
+}
+
+}  // namespace
+
+int ComandoJobs(const OpzioniJobs& opzioni)
+{
+    long long da = 0, a = 0;
+    if (!LeggiIntervallo(opzioni, da, a)) return 2;
+    std::string intestazione;
+    std::vector<Riga> righe;
+    bool sbagliate = false;
+    if (int esito = LeggiRighe(opzioni, da, a, intestazione, righe, sbagliate)) return esito;
+    // A --csv read keeps each line's text, not its fields: its connections are not needed.
+    const std::vector<Collegamento> collegamenti =
+        opzioni.csv ? std::vector<Collegamento>() : Raggruppa(righe);
+    Stampa(opzioni, intestazione, righe, collegamenti);
+    return sbagliate ? 2 : 0;
 }
