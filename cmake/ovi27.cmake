@@ -1,22 +1,15 @@
 # Helpers that put the executables together: every piece is an object library, and each
 # executable links the backends it needs (the platform services are chosen at link time).
 
-# ovi27_objects(<name> <dir> [LIBS ...]): an object library of every .cpp directly in <dir>
-# (an empty interface library while the folder has no sources yet).
+# ovi27_objects(<name> <dir> [LIBS ...]): an object library of every .cpp directly in <dir> but
+# entry.cpp (the editions' main, which ovi27/ keeps beside its modules).
 function(ovi27_objects name dir)
   cmake_parse_arguments(O "" "" "LIBS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
   list(FILTER srcs EXCLUDE REGEX "/entry\\.cpp$")
-  if(srcs)
-    add_library(${name} OBJECT ${srcs})
-    if(O_LIBS)
-      target_link_libraries(${name} PUBLIC ${O_LIBS})
-    endif()
-  else()
-    add_library(${name} INTERFACE)
-    if(O_LIBS)
-      target_link_libraries(${name} INTERFACE ${O_LIBS})
-    endif()
+  add_library(${name} OBJECT ${srcs})
+  if(O_LIBS)
+    target_link_libraries(${name} PUBLIC ${O_LIBS})
   endif()
 endfunction()
 
