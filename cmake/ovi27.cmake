@@ -1,22 +1,15 @@
 # Helpers that put the executables together: every piece is an object library, and each
 # executable links the backends it needs (the platform services are chosen at link time).
 
-# ovi27_objects(<name> <dir> [LIBS ...]): an object library of every .cpp directly in <dir>
-# (an empty interface library while the folder has no sources yet).
+# ovi27_objects(<name> <dir> [LIBS ...]): an object library of every .cpp directly in <dir> but
+# entry.cpp (the editions' main, which ovi27/ keeps beside its modules).
 function(ovi27_objects name dir)
   cmake_parse_arguments(O "" "" "LIBS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
   list(FILTER srcs EXCLUDE REGEX "/entry\\.cpp$")
-  if(srcs)
-    add_library(${name} OBJECT ${srcs})
-    if(O_LIBS)
-      target_link_libraries(${name} PUBLIC ${O_LIBS})
-    endif()
-  else()
-    add_library(${name} INTERFACE)
-    if(O_LIBS)
-      target_link_libraries(${name} INTERFACE ${O_LIBS})
-    endif()
+  add_library(${name} OBJECT ${srcs})
+  if(O_LIBS)
+    target_link_libraries(${name} PUBLIC ${O_LIBS})
   endif()
 endfunction()
 
@@ -42,12 +35,14 @@ function(ovi27_program target)
   endif()
 endfunction()
 
-# ovi27_test(<name> SOURCES ... [SYSTEM [EDITION en|it|fr]] [LIBS ...] [PROPERTIES ...]): a
-# GoogleTest binary on the headless backend, with the test-support library (tests/support/). SYSTEM links the whole system (English texts unless
-# EDITION says otherwise) with the simulated UART and unit. PROPERTIES are further ctest
-# properties of its tests (name value pairs).
+# ovi27_test(<name> SOURCES ... [SYSTEM [EDITION en|it|fr]] [SCREEN headless|realtime|sdl]
+#            [LIBS ...] [LABELS ...] [PROPERTIES ...]): a GoogleTest binary with the test-support
+# library (tests/support/), on the headless backend unless SCREEN names another (the tty tests
+# run on the real-time one, the windowed backend's own tests on sdl). SYSTEM links the whole
+# system (English texts unless EDITION says otherwise) with the simulated UART and unit.
+# PROPERTIES are further ctest properties of its tests (name value pairs).
 function(ovi27_test name)
-  cmake_parse_arguments(T "SYSTEM" "EDITION" "SOURCES;LIBS;LABELS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(T "SYSTEM" "EDITION;SCREEN" "SOURCES;LIBS;LABELS;PROPERTIES" ${ARGN})
   # A binary built for a named edition prefixes its tests with it: the same tests run per edition.
   set(prefix "")
   if(T_EDITION)
@@ -55,9 +50,12 @@ function(ovi27_test name)
   else()
     set(T_EDITION en)
   endif()
+  if(NOT T_SCREEN)
+    set(T_SCREEN headless)
+  endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ovi27_test_support GTest::gtest GTest::gmock
-                        GTest::gtest_main plat_headless plat_core ${T_LIBS})
+                        GTest::gtest_main plat_${T_SCREEN} plat_core ${T_LIBS})
   if(T_SYSTEM)
     ovi27_system_libs(sys ${T_EDITION})
     target_link_libraries(${name} PRIVATE ${sys} uart_simuart sim_unit)

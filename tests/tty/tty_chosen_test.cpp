@@ -15,6 +15,7 @@
 #include "platform/tty/ports.h"
 #include "platform/tty/tty.h"
 #include "platform/uart.h"
+#include "tests/tty/tty_helpers.h"
 
 namespace fs = std::filesystem;
 
@@ -23,15 +24,10 @@ namespace {
 const std::string kScratch = std::string(OVI27_TEST_OUTPUT_DIR) + "/tty-chosen";
 constexpr char kText[] = "a plain file, to be left as it is\n";
 
-// What InitPorta writes before probing: 8N1, divisor, modem control, then the probe's first byte.
+// The port set up as InitPorta sets it, then the probe's first byte.
 void program_and_probe(uint16_t base)
 {
-    io_out(base + UART_IER, 0);
-    io_out(base + UART_LCR, 0x83);
-    io_out(base + UART_DATA, 24);
-    io_out(base + UART_IER, 0);
-    io_out(base + UART_LCR, 0x03);
-    io_out(base + UART_MCR, 0x0F);
+    program(base);
     io_out(base + UART_DATA, 0x0A);
 }
 

@@ -23,6 +23,7 @@
 #include "platform/uart.h"
 #include "sim/sim.h"
 #include "tests/support/sim_process.h"
+#include "tests/tty/tty_helpers.h"
 
 namespace {
 
@@ -85,17 +86,6 @@ void set_own_settings(int fd)
     cfsetispeed(&mine, B9600);
     cfsetospeed(&mine, B9600);
     ASSERT_EQ(tcsetattr(fd, TCSANOW, &mine), 0);
-}
-
-template <class Pred>
-bool wait_for(Pred pred, int timeout_ms)
-{
-    const uint32_t end = clock_ms() + (uint32_t)timeout_ms;
-    while (!pred()) {
-        if (clock_ms() >= end) return false;
-        delay(1);
-    }
-    return true;
 }
 
 class TtyDriver : public ::testing::Test {

@@ -22,33 +22,12 @@
 #include "platform/uart.h"
 #include "tests/support/names.h"
 #include "tests/support/sim_process.h"
+#include "tests/tty/tty_helpers.h"
 
 namespace {
 
 constexpr uid_t kNobody = 65534;
 constexpr int kSkipped = 77;
-
-// What InitPorta writes before probing: 8N1, divisor, modem control.
-void program(uint16_t base)
-{
-    io_out(base + UART_IER, 0);
-    io_out(base + UART_LCR, 0x83);
-    io_out(base + UART_DATA, 24);
-    io_out(base + UART_IER, 0);
-    io_out(base + UART_LCR, 0x03);
-    io_out(base + UART_MCR, 0x0F);
-}
-
-template <class Pred>
-bool wait_for(Pred pred, int timeout_ms)
-{
-    const uint32_t end = clock_ms() + (uint32_t)timeout_ms;
-    while (!pred()) {
-        if (clock_ms() >= end) return false;
-        delay(1);
-    }
-    return true;
-}
 
 // A pseudo-terminal: the test holds the master, the backend gets the slave's path.
 struct Pty {

@@ -21,6 +21,7 @@
 #include "platform/tty/tty.h"
 #include "platform/uart.h"
 #include "tests/support/sim_process.h"
+#include "tests/tty/tty_helpers.h"
 
 namespace {
 
@@ -46,17 +47,6 @@ protected:
         remove_link(tty::device_path(0));
     }
 
-    // What InitPorta writes before probing: 8N1, divisor, modem control.
-    static void program(uint16_t base)
-    {
-        io_out(base + UART_IER, 0);
-        io_out(base + UART_LCR, 0x83);
-        io_out(base + UART_DATA, 24);
-        io_out(base + UART_IER, 0);
-        io_out(base + UART_LCR, 0x03);
-        io_out(base + UART_MCR, 0x0F);
-    }
-
     void send(const Bytes& bytes)
     {
         ASSERT_EQ(write(master_, bytes.data(), bytes.size()), (ssize_t)bytes.size());
@@ -65,12 +55,7 @@ protected:
     // Waits until the backend has taken `n` bytes from the device in all.
     static bool arrived(uint64_t n)
     {
-        const uint32_t end = clock_ms() + 2000;
-        while (tty::bytes_received(0) < n) {
-            if (clock_ms() >= end) return false;
-            delay(1);
-        }
-        return true;
+        return wait_for([n] { return tty::bytes_received(0) >= n; }, 2000);
     }
 
     int master_ = -1;
