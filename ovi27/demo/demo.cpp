@@ -5,12 +5,12 @@
 #include <cstring>
 #include <string>
 
+#include "cli/cli.h"
 #include "ovi27/ovi27.h"
 #include "ovi27_config.h"
 #include "platform/simuart/simuart.h"
 #include "sim/recording.h"
 #include "sim/sim.h"
-#include "tools/cli/cli.h"
 
 namespace {
 

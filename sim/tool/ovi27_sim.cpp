@@ -29,9 +29,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "cli/cli.h"
 #include "sim/recording.h"
 #include "sim/sim.h"
-#include "tools/cli/cli.h"
 
 namespace {
 

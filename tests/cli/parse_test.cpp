@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli.h"
+#include "cli/edition.h"
 #include "tests/cli/capture.h"
 #include "tests/support/names.h"
-#include "tools/cli/cli.h"
-#include "tools/cli/edition.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "cli/edition.h"
 #include "platform/tty/ports.h"
 #include "tests/cli/capture.h"
 #include "tests/support/names.h"
 #include "tests/support/tool_run.h"
-#include "tools/cli/edition.h"
 
 namespace fs = std::filesystem;
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "cli/cli.h"
 #include "texts/texts.h"
-#include "tools/cli/cli.h"
 
 TEST(Version, MainMenuShowsTheProjectVersion)
 {

@@ -11,11 +11,11 @@
 
 #include <sys/stat.h>
 
+#include "cli/cli.h"
 #include "ovi27/ovi27.h"
 #include "ovi27/regolazione.h"
 #include "ovi27/righe_schermi.h"
 #include "texts/texts.h"
-#include "tools/cli/cli.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "tools/cli/cli.h"
+#include "cli/cli.h"
 #include "tools/ovi27-log/ovi27_log.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // The shared command-line front of the project's programs (cli.h).
-#include "tools/cli/cli.h"
+#include "cli/cli.h"
 
 #include <algorithm>
 
 #ifndef OVI27_VERSION
-#error "OVI27_VERSION is set by tools/cli/CMakeLists.txt from the project's version"
+#error "OVI27_VERSION is set by cli/CMakeLists.txt from the project's version"
 #endif
 
 namespace cli {

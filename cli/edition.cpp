@@ -1,6 +1,6 @@
 // The editions' command line (edition.h): parsed with CLI11 through the shared front, carried
 // out with the tty backend's knowledge of the machine's serial devices.
-#include "tools/cli/edition.h"
+#include "cli/edition.h"
 
 #include <cerrno>
 #include <climits>
@@ -11,8 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "cli/cli.h"
 #include "platform/tty/ports.h"
-#include "tools/cli/cli.h"
 
 namespace {
 
