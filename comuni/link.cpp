@@ -145,13 +145,13 @@ uint8_t AspettaCaratteri(int16_t n_caratteri)
 }
 
 // One attempt of a plain command (the command byte twice): pending bytes discarded, the frame
-// queued, the two reply bytes awaited. 0 when they are there.
-static uint8_t ComandoSemplice(uint8_t comando)
+// queued, the reply's first n_risposta bytes awaited. 0 when they are there.
+static uint8_t ComandoSemplice(uint8_t comando, int16_t n_risposta)
 {
     ScartaRicevuti();
     TrasmCar(comando);
     TrasmCar(comando);
-    return AspettaCaratteri(2);
+    return AspettaCaratteri(n_risposta);
 }
 
 // The end of a read or write: nothing when a key stopped it, the time-out screen when the unit
@@ -259,7 +259,7 @@ static uint8_t Collega(int8_t cliente, uint8_t* codice)
     num_timeout = 0;
     do {
         quit_if_requested();
-        if (ComandoSemplice(LINK_COLLEGA)) continue;
+        if (ComandoSemplice(LINK_COLLEGA, 2)) continue;
         ReciveCar(&primo);
         if (primo == LINK_BUSY) continue;
         ReciveCar(&secondo);
@@ -298,10 +298,7 @@ static uint8_t Sonda(void)
     do {
         quit_if_requested();
         // The probe's answer is its first byte alone.
-        ScartaRicevuti();
-        TrasmCar(LINK_SONDA);
-        TrasmCar(LINK_SONDA);
-        if (AspettaCaratteri(1)) continue;
+        if (ComandoSemplice(LINK_SONDA, 1)) continue;
         ReciveCar(&primo);
         if (primo == LINK_BUSY) continue;
         TrattieniTasti(prima);
@@ -330,7 +327,7 @@ uint8_t Disconnessione(void)
 
     num_timeout = 0;
     do {
-        if (ComandoSemplice(LINK_SCOLLEGA)) continue;
+        if (ComandoSemplice(LINK_SCOLLEGA, 2)) continue;
         ReciveCar(&primo);
         if (primo == LINK_BUSY) break;
         ReciveCar(&secondo);

@@ -7,12 +7,11 @@
 #include "platform/lifecycle.h"
 #include "workshop/giornale.h"
 
-// The bracket open (programming mode switched on and not yet closed by Programmazione(0)), the
-// result of its first exchange that failed (ESITO_FATTO while none has), and whether the attempt
-// at switching programming mode off after that failure has been made.
+// The bracket open (programming mode switched on and not yet closed by Programmazione(0)), and
+// the result of its first exchange that failed (ESITO_FATTO while none has): a failure has made
+// the attempt at switching programming mode off at once.
 static int8_t in_programmazione = 0;
 static uint8_t esito_programmazione = ESITO_FATTO;
-static int8_t spenta = 0;
 // The writes go to the job log one line each (a load has a line of its own instead).
 static int8_t scritture_nel_giornale = 1;
 // The last write stopped by a key was acknowledged all the same, after the key.
@@ -24,7 +23,6 @@ void ProgrammazioneDimentica(void)
 {
     in_programmazione = 0;
     esito_programmazione = ESITO_FATTO;
-    spenta = 0;
     scritture_nel_giornale = 1;
     acquisita_dopo_tasto = 0;
 }
@@ -70,7 +68,6 @@ static void Spegni(void)
     int8_t muto = TimeOutMuto(1);
     int8_t tasti = TrattieniTasti(1);
 
-    spenta = 1;
     MandaComandoGenerale(LINK_PROGRAMMAZIONE, 1, 0, 0, 0);
     TrattieniTasti(tasti);
     TimeOutMuto(muto);
@@ -178,7 +175,6 @@ uint8_t Programmazione(int8_t si_attiva)
     if (si_attiva) {
         in_programmazione = 1;
         esito_programmazione = ESITO_FATTO;
-        spenta = 0;
         return Scambio(LINK_PROGRAMMAZIONE, 1, 1, 0, 0);
     }
     if (!in_programmazione || esito_programmazione == ESITO_FATTO) {
@@ -191,14 +187,13 @@ uint8_t Programmazione(int8_t si_attiva)
     in_programmazione = 0;
     esito = esito_programmazione;
     esito_programmazione = ESITO_FATTO;
-    if (!spenta) Spegni();
-    spenta = 0;
     return esito;
 }
 
 void ProgrammazioneChiudi(void)
 {
     if (!in_programmazione) return;
-    if (!spenta) Spegni();
+    // After a failure the attempt has been made already.
+    if (esito_programmazione == ESITO_FATTO) Spegni();
     ProgrammazioneDimentica();
 }

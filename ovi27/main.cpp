@@ -32,14 +32,20 @@ static int8_t uscita_fatale = 0;      // a fatal message is waiting for its key
 static int8_t uscita_registrata = 0;  // the clean-up of an unfinished save runs at exit
 static int8_t unita_persa = 0;        // the unit's port went away: its disconnect line is written
 
+// The unit connected went away with its port: its disconnect line, once.
+static void UnitaPersa(void)
+{
+    if (!unita_persa) GiornaleScollegamento(SCOLLEGAMENTO_PORTA_PERSA);
+    unita_persa = 1;
+}
+
 // The end of the connection: 09 09 to the unit connected, and the job log's line. A unit behind a
 // port opened again that has not been connected gets nothing: the unit that was connected went
 // away with the port.
 static void Scollega(void)
 {
     if (UnitaDaCollegare()) {
-        if (!unita_persa) GiornaleScollegamento(SCOLLEGAMENTO_PORTA_PERSA);
-        unita_persa = 1;
+        UnitaPersa();
         return;
     }
     GiornaleScollegamento(Disconnessione() == 0 ? SCOLLEGAMENTO_FATTO : SCOLLEGAMENTO_MUTO);
@@ -181,8 +187,7 @@ static uint8_t RicollegaUnita(void)
     uint8_t esito;
     int8_t prima;
 
-    if (!unita_persa) GiornaleScollegamento(SCOLLEGAMENTO_PORTA_PERSA);
-    unita_persa = 1;
+    UnitaPersa();
     hw_ver = 0;
     esito = Ricollegamento(cliente, &codice);
     if (esito != COLLEGAMENTO_FATTO) {
