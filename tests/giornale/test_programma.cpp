@@ -422,14 +422,25 @@ TEST_F(Programma_, ProgramKilledMidRunLeavesOnlyWholeLines)
             ::waitpid(figlio, nullptr, 0);
         }
 
+        // Every line ended is whole. The kernel may stop a write between two pages when the
+        // process is killed, so the file can end on the start of a line ...
         bool whole = false;
         auto recs = Records(FileText(cartella->Log()), &whole);
-        EXPECT_TRUE(whole) << "try " << prova;
         ASSERT_GE(recs.size(), 2u) << "try " << prova;
         EXPECT_EQ(recs[1][4], "connect");
         for (size_t i = 1; i < recs.size(); ++i) ASSERT_EQ(recs[i].size(), 12u);
         EXPECT_GE(::stat(cartella->Log().c_str(), &st), 0);
         EXPECT_GE(st.st_size, soglia) << "killed before the log grew: the run was too short";
+        // ... which the next program to open the log takes out before its own first line.
+        GiornaleChiudi();
+        SessioneEdizione("en");
+        SessioneUnita("test port", 27, 39);
+        GiornaleCaricamento("after.ovi", 1, 0);
+        GiornaleChiudi();
+        auto dopo = Records(FileText(cartella->Log()), &whole);
+        EXPECT_TRUE(whole) << "try " << prova;
+        ASSERT_EQ(dopo.size(), recs.size() + 1) << "try " << prova;
+        EXPECT_EQ(dopo.back()[5], "after.ovi");
     }
 }
 
