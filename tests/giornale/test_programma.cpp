@@ -33,6 +33,23 @@ std::vector<std::string> Azioni(const std::vector<std::vector<std::string>>& rec
     return out;
 }
 
+// A log a killed program left, whose `righe` records ended are whole: the next program to open it
+// takes out a line cut short before its own first line, so that the file is whole again.
+void WholeAfterTheNextOpen(const fs::path& log, size_t righe, int prova)
+{
+    bool whole = false;
+    GiornaleChiudi();
+    SessioneEdizione("en");
+    SessioneUnita("test port", 27, 39);
+    GiornaleCaricamento("after.ovi", 1, 0);
+    GiornaleChiudi();
+    auto dopo = Records(FileText(log), &whole);
+    EXPECT_TRUE(whole) << "try " << prova;
+    ASSERT_EQ(dopo.size(), righe + 1) << "try " << prova;
+    ASSERT_EQ(dopo.back().size(), 12u);
+    EXPECT_EQ(dopo.back()[5], "after.ovi");
+}
+
 TEST_F(Programma_, OneLineForEachChangeAndConnection)
 {
     const std::string E = kEnter;
@@ -376,16 +393,7 @@ TEST_F(Programma_, KilledAtAnyMomentLeavesOnlyWholeLines)
             }
         }
         // ... which the next program to open the log takes out before its own first line.
-        GiornaleChiudi();
-        SessioneEdizione("en");
-        SessioneUnita("test port", 27, 39);
-        GiornaleCaricamento("after.ovi", 1, 0);
-        GiornaleChiudi();
-        auto dopo = Records(FileText(cartella->Log()), &whole);
-        EXPECT_TRUE(whole) << "try " << prova;
-        ASSERT_EQ(dopo.size(), recs.size() + 1) << "try " << prova;
-        ASSERT_EQ(dopo.back().size(), 12u);
-        EXPECT_EQ(dopo.back()[5], "after.ovi");
+        WholeAfterTheNextOpen(cartella->Log(), recs.size(), prova);
     }
 }
 
@@ -432,15 +440,7 @@ TEST_F(Programma_, ProgramKilledMidRunLeavesOnlyWholeLines)
         EXPECT_GE(::stat(cartella->Log().c_str(), &st), 0);
         EXPECT_GE(st.st_size, soglia) << "killed before the log grew: the run was too short";
         // ... which the next program to open the log takes out before its own first line.
-        GiornaleChiudi();
-        SessioneEdizione("en");
-        SessioneUnita("test port", 27, 39);
-        GiornaleCaricamento("after.ovi", 1, 0);
-        GiornaleChiudi();
-        auto dopo = Records(FileText(cartella->Log()), &whole);
-        EXPECT_TRUE(whole) << "try " << prova;
-        ASSERT_EQ(dopo.size(), recs.size() + 1) << "try " << prova;
-        EXPECT_EQ(dopo.back()[5], "after.ovi");
+        WholeAfterTheNextOpen(cartella->Log(), recs.size(), prova);
     }
 }
 
