@@ -15,7 +15,7 @@ endfunction()
 
 # The system's own code with one edition's texts.
 function(ovi27_system_libs out edition)
-  set(${out} ovi27_main comuni workshop seriale texts_${edition} PARENT_SCOPE)
+  set(${out} ovi27_main comuni workshop valori seriale texts_${edition} PARENT_SCOPE)
 endfunction()
 
 # ovi27_program(<target> EDITION en|it|fr UART tty|simuart|<object lib> SCREEN sdl|headless

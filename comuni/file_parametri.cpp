@@ -72,7 +72,8 @@ uint8_t RiempiFile(uint8_t start_address, uint8_t n_elementi)
 {
     uint8_t esito = RiempiFileIntero(start_address, n_elementi);
 
-    GiornaleSalvataggio(nome, esito);
+    // The log tells a key from a unit that gave up, as for a load (3: stopped by a key).
+    GiornaleSalvataggio(nome, esito == 1 && pressed ? 3 : esito);
     return esito;
 }
 

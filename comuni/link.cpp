@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/lifecycle.h"
+#include "workshop/giornale.h"
 
 uint8_t recived_byte = 0;
 uint8_t recived_byte_l = 0;
@@ -210,6 +211,10 @@ uint8_t RiceviDatoGenerale(uint8_t comando, int8_t si_address, uint8_t address, 
             riuscito = 1;
         }
     } while (!riuscito && num_timeout <= 20 && !pressed);
+    // Every byte read from the unit, whoever asked for it, tells the job log what the unit holds.
+    if (riuscito && si_address && !due_byte &&
+        (comando == LINK_LEGGI_CFG || comando == LINK_LEGGI_PAR))
+        GiornaleLetto(comando, address, alto);
     return EsitoScambio(riuscito);
 }
 

@@ -119,7 +119,6 @@ static uint8_t Lettura(uint8_t comando, uint8_t indirizzo, uint8_t* dove)
     if (in_programmazione && esito_programmazione != ESITO_FATTO) return esito_programmazione;
     esito = Esegui(comando, 1, 0, 0, indirizzo, 1, NEL_GIORNALE_NO);
     if (esito == ESITO_FATTO) *dove = recived_byte;
-    if (esito == ESITO_FATTO) GiornaleLetto(comando, indirizzo, recived_byte);
     return esito;
 }
 
@@ -163,7 +162,8 @@ uint8_t Ripristino(void)
     uint8_t r = MandaComandoGenerale(LINK_SCRIVI_CFG, 1, 0, 1, 7);
 
     TimeOutMuto(muto);
-    GiornaleReset(r);
+    // Told apart here without taking the key, which stays for the menu.
+    GiornaleReset(r == 0 ? ESITO_FATTO : pressed ? ESITO_TASTO : ESITO_ABBANDONATO);
     if (r && !pressed && !muto) TimeOutScreen();
     return r;
 }

@@ -3,49 +3,8 @@
 #include "comuni/headers/comuni.h"
 #include "ovi27/ovi27.h"
 #include "ovi27/regolazione.h"
-#include "ovi27/righe_schermi.h"
 #include "ovi27/settaggi.h"
 #include "texts/texts.h"
-
-// Reads at entry, in this order. Copy 3 is the sign byte of setting 2.
-static const LetturaSettaggio letture_altre[] = {
-    {LINK_LEGGI_PAR, 184, 0},
-    {LINK_LEGGI_PAR, 185, 1},
-    {LINK_LEGGI_PAR, 221, 2},
-};
-
-static const Regolazione altre[] = {
-    // 255 is off, so a typed value stops at 254.
-    {.nome = txt_al_apertura,
-     .suggerimento = txt_inserisci_valore,
-     .posizione = 0,
-     .codifica = CODIFICA_CONTEGGIO,
-     .off = 255,
-     .toggle = 1},
-    {.nome = txt_al_economia,
-     .suggerimento = txt_inserisci_valore,
-     .posizione = 1,
-     .codifica = CODIFICA_CONTEGGIO},
-    // No OFF code: 127 is shown as a number like any other byte.
-    {.nome = txt_al_sonda_fredda,
-     .suggerimento = txt_ins_offset,
-     .posizione = 2,
-     .codifica = CODIFICA_OFFSET,
-     .segno = 3},
-};
-
-// The last setting: the table is read from 0 to here.
-enum { ULTIMO_ALTRE = sizeof altre / sizeof altre[0] - 1 };
-
-const RigheSchermo righe_altre = {
-    txt_titolo_altre,
-    letture_altre,
-    sizeof letture_altre / sizeof letture_altre[0],
-    altre,
-    sizeof altre / sizeof altre[0],
-};
-
-void PreparaAltre(uint8_t* buffer) { buffer[3] = SegnoOffset(buffer[2]); }
 
 int16_t ConfiguraAltre(void)
 {
@@ -54,14 +13,14 @@ int16_t ConfiguraAltre(void)
     int8_t disegna = 1;
     uint8_t pagina;
 
-    esito = LeggiSettaggi(letture_altre, sizeof letture_altre / sizeof letture_altre[0], buffer);
+    esito = LeggiSettaggi(righe_altre.letture, righe_altre.n_letture, buffer);
     if (esito) return esito;
     PreparaAltre(buffer);
 
     cont_settaggio = 0;
     for (;;) {
         if (disegna) DisegnaAltre(cont_settaggio, buffer, 0);
-        pagina = TastoPagina(ULTIMO_ALTRE);
+        pagina = TastoPagina(righe_altre.n_settaggi - 1);
         if (pagina == PAGINA_ESCI) return 27;
         if (pagina == PAGINA_MODIFICA && DisegnaAltre(cont_settaggio, buffer, 1)) return 1;
         disegna = pagina != PAGINA_FERMA;
@@ -73,8 +32,9 @@ uint8_t DisegnaAltre(uint8_t settaggio, uint8_t* buffer, int8_t inserimento)
     float v = 0;
     uint8_t esito;
 
-    if (settaggio > ULTIMO_ALTRE) return 0;
-    esito = DisegnaRegolazione(txt_titolo_altre, &altre[settaggio], buffer, inserimento, &v);
+    if (settaggio >= righe_altre.n_settaggi) return 0;
+    esito = DisegnaRegolazione(txt_titolo_altre, &righe_altre.settaggi[settaggio], buffer,
+                               inserimento, &v);
     if (esito == REG_NIENTE) return 0;
 
     switch (settaggio) {

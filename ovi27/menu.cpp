@@ -153,23 +153,12 @@ uint8_t ChiediValore(const char* title, const char* range, int8_t virgola, int8_
 
 void ConvertiValore(uint8_t value, uint8_t segno, const char* unita)
 {
-    // A negative quantity is stored as 128 plus its magnitude; a value below 128 with the sign
-    // set is shown as its own magnitude.
-    if (segno) {
-        uint8_t modulo = value >= 128 ? (uint8_t)(value - 128) : value;
-        snprintf(buffer_stringhe[0], sizeof buffer_stringhe[0], "-%u%s", (unsigned)modulo, unita);
-    } else {
-        snprintf(buffer_stringhe[0], sizeof buffer_stringhe[0], "%u%s", (unsigned)value, unita);
-    }
+    TestoNumero(buffer_stringhe[0], sizeof buffer_stringhe[0], value, segno, unita);
 }
 
 void ConvertiAnalogico(uint8_t value)
 {
-    // Exact in single precision for every byte; two significant digits in the general form,
-    // trailing zeros and point dropped.
-    float volt = (float)value * 5.0f / 256.0f;
-
-    snprintf(buffer_stringhe[0], sizeof buffer_stringhe[0], "%.2g V", (double)volt);
+    TestoAnalogico(buffer_stringhe[0], sizeof buffer_stringhe[0], value);
 }
 
 // The key-help line at the foot of the setup and file screens, in white 8 x 8 print. 0x18 and

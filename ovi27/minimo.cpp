@@ -3,82 +3,8 @@
 #include "comuni/headers/comuni.h"
 #include "ovi27/ovi27.h"
 #include "ovi27/regolazione.h"
-#include "ovi27/righe_schermi.h"
 #include "ovi27/settaggi.h"
 #include "texts/texts.h"
-
-// Reads at entry, in this order. Copy 9 is the sign byte of setting 5, copy 19 Par 194 as read;
-// copy 6 keeps Cfg 13 as the unit holds it.
-static const LetturaSettaggio letture_minimo[] = {
-    {LINK_LEGGI_PAR, 195, 0},  {LINK_LEGGI_PAR, 174, 1}, {LINK_LEGGI_PAR, 175, 2},
-    {LINK_LEGGI_PAR, 206, 3},  {LINK_LEGGI_PAR, 207, 4}, {LINK_LEGGI_PAR, 182, 5},
-    {LINK_LEGGI_CFG, 13, 6},   {LINK_LEGGI_PAR, 190, 7}, {LINK_LEGGI_PAR, 189, 8},
-    {LINK_LEGGI_PAR, 194, 19},
-};
-
-static const Regolazione minimo[] = {
-    {.nome = txt_min_sonda,
-     .suggerimento = txt_ins_volt_05,
-     .posizione = 0,
-     .codifica = CODIFICA_VOLT,
-     .virgola = 1},
-    {.nome = txt_min_arricchimento,
-     .suggerimento = txt_ins_msec_40_120,
-     .posizione = 1,
-     .codifica = CODIFICA_MSEC},
-    {.nome = txt_min_smagrimento,
-     .suggerimento = txt_ins_msec_40_120,
-     .posizione = 2,
-     .codifica = CODIFICA_MSEC},
-    {.nome = txt_apertura_max_default,
-     .suggerimento = txt_inserisci_valore,
-     .posizione = 3,
-     .codifica = CODIFICA_CONTEGGIO},
-    {.nome = txt_apertura_min_default,
-     .suggerimento = txt_inserisci_valore,
-     .posizione = 4,
-     .codifica = CODIFICA_CONTEGGIO},
-    {.nome = txt_min_posizione,
-     .suggerimento = txt_ins_offset,
-     .posizione = 5,
-     .codifica = CODIFICA_OFFSET,
-     .off = 127,
-     .segno = 9,
-     .toggle = 1},
-    // The fixed TPS value is held as the unit's Cfg 13, off as 0, shown through the TPS
-    // hysteresis of copy 7.
-    {.nome = txt_min_tps_fisso,
-     .suggerimento = txt_inserisci_valore,
-     .posizione = 6,
-     .codifica = CODIFICA_TPS_FISSO,
-     .off = 0,
-     .segno = 7,
-     .virgola = 1,
-     .toggle = 1},
-    {.nome = txt_min_isteresi_tps,
-     .suggerimento = txt_ins_volt_0_05,
-     .posizione = 7,
-     .codifica = CODIFICA_VOLT,
-     .virgola = 1},
-    {.nome = txt_min_isteresi_bosch,
-     .suggerimento = txt_ins_volt_0_25,
-     .posizione = 8,
-     .codifica = CODIFICA_VOLT,
-     .virgola = 1},
-};
-
-// The last setting: the table is read from 0 to here.
-enum { ULTIMO_MINIMO = sizeof minimo / sizeof minimo[0] - 1 };
-
-const RigheSchermo righe_minimo = {
-    txt_titolo_minimo,
-    letture_minimo,
-    sizeof letture_minimo / sizeof letture_minimo[0],
-    minimo,
-    sizeof minimo / sizeof minimo[0],
-};
-
-void PreparaMinimo(uint8_t* buffer) { buffer[9] = SegnoOffset(buffer[5]); }
 
 int16_t ConfiguraMinimo(void)
 {
@@ -87,14 +13,14 @@ int16_t ConfiguraMinimo(void)
     int8_t disegna = 1;
     uint8_t pagina;
 
-    esito = LeggiSettaggi(letture_minimo, sizeof letture_minimo / sizeof letture_minimo[0], buffer);
+    esito = LeggiSettaggi(righe_minimo.letture, righe_minimo.n_letture, buffer);
     if (esito) return esito;
     PreparaMinimo(buffer);
 
     cont_settaggio = 0;
     for (;;) {
         if (disegna) DisegnaMinimo(cont_settaggio, buffer, 0);
-        pagina = TastoPagina(ULTIMO_MINIMO);
+        pagina = TastoPagina(righe_minimo.n_settaggi - 1);
         if (pagina == PAGINA_ESCI) return 27;
         if (pagina == PAGINA_MODIFICA && DisegnaMinimo(cont_settaggio, buffer, 1)) return 1;
         disegna = pagina != PAGINA_FERMA;
@@ -109,8 +35,9 @@ uint8_t DisegnaMinimo(uint8_t settaggio, uint8_t* buffer, int8_t inserimento)
     uint8_t r;
     uint8_t esito;
 
-    if (settaggio > ULTIMO_MINIMO) return 0;
-    esito = DisegnaRegolazione(txt_titolo_minimo, &minimo[settaggio], buffer, inserimento, &v);
+    if (settaggio >= righe_minimo.n_settaggi) return 0;
+    esito = DisegnaRegolazione(txt_titolo_minimo, &righe_minimo.settaggi[settaggio], buffer,
+                               inserimento, &v);
     if (esito == REG_NIENTE || esito == REG_VUOTO) return 0;
 
     switch (settaggio) {

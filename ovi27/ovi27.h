@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+#include "valori/codifiche.h"  // ConversioneGiri, CambiaRiferimentiGiri ...
+#include "valori/testi.h"      // TestoParametro
+
 // Start-up globals.
 extern uint8_t tipo_tps;
 extern uint8_t tipo_accensione;
@@ -46,11 +49,6 @@ extern uint8_t barra_giri_old;
 int16_t VisualizzazioneParametri(void);
 void ScriviParametro(int16_t indice, uint8_t* buffer, int8_t flag_dati, uint8_t old_data);
 void BarraTPS(int8_t flag_dati);
-// The value of data byte `indice` of the screen's buffer as the screen writes it, without its
-// unit ("1900", "0.8", "97"): the live-data recordings take their values from here. "" for byte 4.
-void TestoParametro(int16_t indice, const uint8_t* buffer, char* s, int n);
-uint16_t ConversioneGiri(uint8_t digitale, uint8_t n_cil);
-float ConversioneDigitaleAnalogica(uint8_t digitale);
 
 // Vehicle setup (main-menu key 2). ConfiguraVettura returns 27 on Esc, else the non-zero result
 // that ended it: a failed read at entry, the memory erase (1), or a write of an edit that failed
@@ -58,7 +56,6 @@ float ConversioneDigitaleAnalogica(uint8_t digitale);
 int16_t ConfiguraVettura(void);
 uint8_t DisegnaSettaggio(uint8_t settaggio, uint8_t* buffer, int8_t inserimento, int8_t n_opzioni);
 void SpaccaReni(int8_t n_settaggi, const char* s);
-uint8_t CambiaRiferimentiGiri(uint8_t vecchio, uint8_t nuovo, uint8_t valore);
 
 // File management.
 void GestioneFile(void);

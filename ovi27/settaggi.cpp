@@ -112,33 +112,6 @@ uint8_t LeggiSettaggi(const LetturaSettaggio* letture, uint8_t n_letture, uint8_
         esito = RiceviDatoGenerale(letture[i].comando, 1, letture[i].indirizzo, 0);
         if (esito != 0) return esito;
         buffer[letture[i].posizione] = recived_byte;
-        GiornaleLetto(letture[i].comando, letture[i].indirizzo, recived_byte);
     }
     return 0;
-}
-
-uint8_t RiferimentoGiri(float giri, uint8_t n_cil)
-{
-    uint32_t k;
-    float r;
-
-    if (giri == 0) return 255;
-    switch (n_cil) {
-    case 1: k = 24000; break;
-    case 2: k = 20000; break;
-    case 3: k = 15000; break;
-    default: k = 30000; break;
-    }
-    // Worked out in double, as the typed text is converted, then kept in single precision; the
-    // comparison comes before any narrowing, so a slow speed cannot wrap to a small reference.
-    r = (float)((double)k / (double)giri * 3.9);
-    if (r > 255) return 255;
-    if (r < 0) return 0;
-    return (uint8_t)r;
-}
-
-void TestoGiri(char* s, uint16_t n, uint8_t riferimento, uint8_t n_cil)
-{
-    snprintf(s, n, "%lu%s", (unsigned long)ConversioneGiri(riferimento, n_cil),
-             txt_unita_giri_settaggi);
 }

@@ -1,11 +1,12 @@
 // What the setup screens share (the vehicle setup and the four regulation screens): the layout of
-// one setting, the paging key step, the entry reads as data rows, the writes to the unit and the
-// rpm entry.
+// one setting, the paging key step, the entry reads and the writes to the unit.
 #pragma once
 
 #include <cstdint>
 
-#include "comuni/headers/comuni.h"
+#include "comuni/headers/comuni.h"  // LetturaSettaggio (valori/comandi.h)
+#include "valori/codifiche.h"       // RiferimentoGiri
+#include "valori/testi.h"           // TestoGiri
 
 // The setting shown by the setup screen that is open; 0 each time a setup screen is entered.
 extern uint8_t cont_settaggio;
@@ -52,14 +53,6 @@ uint8_t TastoPagina(uint8_t ultimo);
 
 // --- Reading at entry ---------------------------------------------------------------------------
 
-// One read at a screen's entry: `comando` LINK_LEGGI_CFG (configuration byte) or LINK_LEGGI_PAR
-// (parameter byte), the address, and the copy position that receives the byte.
-typedef struct {
-    uint8_t comando;
-    uint8_t indirizzo;
-    uint8_t posizione;
-} LetturaSettaggio;
-
 // Reads the rows in order into `buffer`; stops at the first read that fails and returns its
 // result (the link has shown its time-out screen), 0 when every read succeeded.
 uint8_t LeggiSettaggi(const LetturaSettaggio* letture, uint8_t n_letture, uint8_t* buffer);
@@ -67,14 +60,3 @@ uint8_t LeggiSettaggi(const LetturaSettaggio* letture, uint8_t n_letture, uint8_
 // --- Exchanges during an edit -------------------------------------------------------------------
 // ScriviCfg, ScriviPar, LeggiCfg, LeggiPar, Memorizza and the programming-mode bracket
 // Programmazione are the link's (comuni.h): each returns 0 done, or the failure, told apart.
-
-// --- Rpm references -----------------------------------------------------------------------------
-
-// The stored reference for a typed engine speed `giri` under ignition type `n_cil`: 255 for 0 rpm,
-// else K / giri x 3.9 kept in single precision, 255 above 255, truncated; K is 24000, 20000 and
-// 15000 for types 1, 2 and 3, 30000 for every other type. ConversioneGiri shows it in rpm.
-uint8_t RiferimentoGiri(float giri, uint8_t n_cil);
-
-// An rpm reference as the setup screens show it: the rpm under ignition type `n_cil` in decimal,
-// then " RPM", into `s` (room for `n` bytes).
-void TestoGiri(char* s, uint16_t n, uint8_t riferimento, uint8_t n_cil);

@@ -8,52 +8,17 @@
 #include "comuni/headers/comuni.h"
 #include "ovi27/ovi27.h"
 #include "ovi27/regolazione.h"
-#include "ovi27/righe_schermi.h"
 #include "ovi27/settaggi.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "texts/texts.h"
 #include "workshop/giornale.h"
 
-// The last setting (one per name), and the copy positions of the cut-off's two values and of the
-// W.O.T. speed read during an ignition-type change.
-enum {
-    ULTIMO_SETTAGGIO = sizeof txt_vettura_voci / sizeof txt_vettura_voci[0] - 1,
-    COPIA_WOT = 12,
-    COPIA_GIRI_CUTOFF = 14,
-    COPIA_POS_CUTOFF = 15
-};
-
-// The thirteen reads at entry, in their order.
-static const LetturaSettaggio letture_vettura[13] = {
-    {LINK_LEGGI_CFG, 4, 0},  {LINK_LEGGI_PAR, 219, 1},  {LINK_LEGGI_CFG, 14, 2},
-    {LINK_LEGGI_CFG, 15, 3}, {LINK_LEGGI_CFG, 3, 4},    {LINK_LEGGI_CFG, 2, 5},
-    {LINK_LEGGI_CFG, 1, 6},  {LINK_LEGGI_PAR, 204, 7},  {LINK_LEGGI_PAR, 205, 8},
-    {LINK_LEGGI_CFG, 0, 9},  {LINK_LEGGI_PAR, 201, 14}, {LINK_LEGGI_PAR, 202, 15},
-    {LINK_LEGGI_CFG, 9, 10},
-};
+// The last setting (one per name).
+enum { ULTIMO_SETTAGGIO = sizeof txt_vettura_voci / sizeof txt_vettura_voci[0] - 1 };
 
 // The configuration byte each single-write option setting (2, 3, 4, 5, 10) is written to.
 static const uint8_t indirizzi_opzioni[11] = {0, 0, 14, 15, 3, 2, 0, 0, 0, 0, 9};
-
-// Setting 6 keeps its first two options swapped in Cfg 1; the same swap maps both ways.
-static uint8_t ScambiaEmulazione(uint8_t b)
-{
-    if (b == 0) return 1;
-    if (b == 1) return 0;
-    return b;
-}
-
-uint8_t CambiaRiferimentiGiri(uint8_t vecchio, uint8_t nuovo, uint8_t valore)
-{
-    // 120 / cylinders: the reference keeps the same rpm under the new type.
-    uint8_t fattori[4] = {30, 24, 20, 15};
-    uint16_t f_vecchio = vecchio <= 3 ? fattori[vecchio] : 30;
-    uint16_t f_nuovo = nuovo <= 3 ? fattori[nuovo] : 30;
-    uint16_t r = (uint16_t)((uint16_t)valore * f_nuovo / f_vecchio);
-
-    return r > 255 ? 255 : (uint8_t)r;
-}
 
 void SpaccaReni(int8_t n_settaggi, const char* s)
 {
@@ -278,7 +243,8 @@ uint8_t DisegnaSettaggio(uint8_t settaggio, uint8_t* buffer, int8_t inserimento,
     RiempiSlot(settaggio, buffer, n_opzioni, &n_righe, &memorizzata);
     // A byte that is no option of the setting: no line is stored, the cursor starts on the first.
     cursore = memorizzata >= 0 ? memorizzata : 0;
-    if (inserimento) GiornaleModifica(nullptr, txt_vettura_voci[settaggio], buffer);
+    if (inserimento)
+        GiornaleModifica(nullptr, txt_vettura_voci[settaggio], buffer, tipo_accensione, tipo_tps);
     if (!inserimento) {
         DisegnaSchermoSettaggio(txt_menu_gen[1], txt_vettura_voci[settaggio], n_righe, memorizzata,
                                 -1, 0);
@@ -349,11 +315,11 @@ int16_t ConfiguraVettura(void)
 
     memset(buffer, 0, sizeof buffer);
     // The globals follow the unit as soon as their byte is in.
-    if ((esito = LeggiSettaggi(letture_vettura, 1, buffer)) != 0) return esito;
+    if ((esito = LeggiSettaggi(righe_vettura.letture, 1, buffer)) != 0) return esito;
     tipo_accensione = buffer[0];
-    if ((esito = LeggiSettaggi(letture_vettura + 1, 4, buffer)) != 0) return esito;
+    if ((esito = LeggiSettaggi(righe_vettura.letture + 1, 4, buffer)) != 0) return esito;
     tipo_tps = buffer[4];
-    if ((esito = LeggiSettaggi(letture_vettura + 5, 8, buffer)) != 0) return esito;
+    if ((esito = LeggiSettaggi(righe_vettura.letture + 5, 8, buffer)) != 0) return esito;
     buffer[6] = ScambiaEmulazione(buffer[6]);
 
     cont_settaggio = 0;
@@ -371,39 +337,3 @@ int16_t ConfiguraVettura(void)
         }
     }
 }
-
-// --- Rows for the parameter-file inspector ---------------------------------------------------
-// The value settings held in parameter bytes, as the screen shows them: the changeover speed and
-// the cut-off speed in rpm (ignition type copy 0, which is tipo_accensione), the opening limits and
-// the cut-off position as numbers. Settings 7 and 8 build their hints from the copy; the rows
-// carry the plain one.
-static const Regolazione valori_vettura[] = {
-    {.nome = txt_vettura_voci[1],
-     .suggerimento = txt_inserisci_valore,
-     .posizione = 1,
-     .codifica = CODIFICA_GIRI},
-    {.nome = txt_vettura_voci[7],
-     .suggerimento = txt_inserisci_valore,
-     .posizione = 7,
-     .codifica = CODIFICA_CONTEGGIO},
-    {.nome = txt_vettura_voci[8],
-     .suggerimento = txt_inserisci_valore,
-     .posizione = 8,
-     .codifica = CODIFICA_CONTEGGIO},
-    {.nome = txt_giri_cutoff,
-     .suggerimento = txt_inserisci_valore,
-     .posizione = COPIA_GIRI_CUTOFF,
-     .codifica = CODIFICA_GIRI},
-    {.nome = txt_posizione_cutoff,
-     .suggerimento = txt_valore_20_240,
-     .posizione = COPIA_POS_CUTOFF,
-     .codifica = CODIFICA_CONTEGGIO},
-};
-
-const RigheSchermo righe_vettura = {
-    txt_menu_gen[1],
-    letture_vettura,
-    sizeof letture_vettura / sizeof letture_vettura[0],
-    valori_vettura,
-    sizeof valori_vettura / sizeof valori_vettura[0],
-};

@@ -10,6 +10,7 @@
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "texts/texts.h"
+#include "valori/testi.h"
 #include "workshop/registrazione.h"
 
 uint8_t pseudo_default = 0;     // 1 when the default shown is a pseudo default
@@ -93,53 +94,6 @@ static void ScriviValore(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t
     setcolor(YELLOW);
     outtextxy(x, y, testo);
 }
-
-// Voltage of a byte as text: two significant digits in the manner of %g (trailing zeros and a
-// bare point dropped, exact halves to the even digit).
-static void TestoVolt(char* s, int n, uint8_t digitale)
-{
-    snprintf(s, n, "%.2g", (double)ConversioneDigitaleAnalogica(digitale));
-}
-
-void TestoParametro(int16_t indice, const uint8_t* buffer, char* s, int n)
-{
-    switch (indice) {
-    case 0:
-    case 1: snprintf(s, n, "%u", (unsigned)ConversioneGiri(buffer[indice], buffer[7])); break;
-    case 2:
-        // Types 3 and 4 give a falling signal: the voltage shown is the inverted one, while the
-        // squares follow the raw byte.
-        if (buffer[9] == 3 || buffer[9] == 4)
-            TestoVolt(s, n, (uint8_t)(255 - buffer[2]));
-        else
-            TestoVolt(s, n, buffer[2]);
-        break;
-    case 3: TestoVolt(s, n, buffer[3]); break;
-    case 5:
-    case 6: snprintf(s, n, "%u", (unsigned)buffer[indice]); break;
-    default: s[0] = '\0'; break;  // byte 4 is not shown
-    }
-}
-
-uint16_t ConversioneGiri(uint8_t digitale, uint8_t n_cil)
-{
-    uint32_t k;
-    uint32_t c;
-
-    if (digitale == 255) return 0;
-    if (digitale < 4) digitale = 4;
-    switch (n_cil) {
-    case 1: k = 24000; break;
-    case 2: k = 20000; break;
-    case 3: k = 15000; break;
-    default: k = 30000; break;
-    }
-    c = k / digitale;
-    // c x 3.9 to the nearest hundred; a value ending exactly in 50 goes down.
-    return (uint16_t)(100 * ((39 * c + 499) / 1000));
-}
-
-float ConversioneDigitaleAnalogica(uint8_t digitale) { return (float)digitale * 5.0f / 256.0f; }
 
 // Lights lambda square `quadrato` (0 at the top) in `colore`, or blanks it with blue.
 static void QuadratoLambda(uint8_t quadrato, int16_t colore)

@@ -11,7 +11,7 @@
 #include <iterator>
 #include <streambuf>
 
-#include "workshop/colonne.h"
+#include "valori/colonne.h"
 
 namespace sim {
 

@@ -13,7 +13,7 @@
 
 namespace sim {
 
-// The columns of a recording, in their order: the recorder's header line (workshop/colonne.h)
+// The columns of a recording, in their order: the recorder's header line (valori/colonne.h)
 // cut at its commas.
 extern const std::array<std::string_view, 17> kRecordingColumns;
 

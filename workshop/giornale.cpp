@@ -1,19 +1,19 @@
 // The job log: what was changed in the unit, when, from what to what, and with what outcome. The
-// setting's name, the old and new values are taken from the screens' own rows and formatters, in
-// the English edition's words.
+// setting's name, the old and new values come from the setup screens' rows and value texts
+// (valori/), the names and OFF in the English edition's words. Everything it writes it is told:
+// the outcomes, the types, the session; it reads nothing of the screens or the link.
 #include "workshop/giornale.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "comuni/headers/comuni.h"
-#include "ovi27/ovi27.h"
-#include "ovi27/righe_schermi.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/records.h"
 #include "texts/texts.h"
+#include "valori/codifiche.h"
+#include "valori/testi.h"
 #include "workshop/csv.h"
 #include "workshop/inglese.h"
 #include "workshop/sessione.h"
@@ -42,6 +42,8 @@ static const char* nome_modifica = nullptr;
 static const uint8_t* copia_modifica = nullptr;
 static uint8_t copia_prima[25];
 static uint8_t scritture = 0;  // data writes of this edit so far
+// The unit's types the edit's screen shows its values under.
+static uint8_t accensione_modifica = 0, tps_modifica = 0;
 // The ignition type written by an ignition-type change under way (-1 none): the rpm references it
 // rescales are shown under it, as the screen shows them once the change is over.
 static int16_t accensione_nuova = -1;
@@ -156,46 +158,51 @@ static void Fine(RigaCsv* riga, const char* file, long nuovo, const char* esito)
     Scrivi(riga);
 }
 
-// The outcome of an exchange by the link's result.
+// The outcome of an exchange: ESITO_....
 static const char* Esito(uint8_t esito)
 {
-    if (esito == 0) return "ok";
-    return pressed ? "stopped by a key" : "given up";
+    if (esito == ESITO_FATTO) return "ok";
+    return esito == ESITO_TASTO ? "stopped by a key" : "given up";
 }
 
-// The value of regulation row `r` as the screen shows it from `copia`, into s.
-static void TestoRiga(const Regolazione* r, const uint8_t* copia, char* s, int n)
+// The outcome of a file transfer (0 done, 1 given up, 2 the file, 3 a key); `non_fatto` says
+// what became of the file.
+static const char* EsitoFile(uint8_t esito, const char* non_fatto)
 {
-    char salvato[sizeof buffer_stringhe[0]];
+    if (esito == 2) return non_fatto;
+    if (esito == 3) return "stopped by a key";
+    return esito == 1 ? "given up" : "ok";
+}
 
-    if (RegolazioneOff(r, copia)) {
+// The ignition type the values after a write are shown under: the one an ignition-type change of
+// this edit wrote, else the screen's.
+static uint8_t AccensioneDopo(void)
+{
+    return accensione_nuova >= 0 ? (uint8_t)accensione_nuova : accensione_modifica;
+}
+
+// The value of row `r` as its screen shows it from `copia` under ignition type `accensione`, into
+// s; OFF in the English words.
+static void TestoRiga(const Regolazione* r, const uint8_t* copia, uint8_t accensione, char* s,
+                      int n)
+{
+    if (ValoreOff(r, copia, tps_modifica))
         snprintf(s, (size_t)n, "%s", OffInglese());
-        return;
-    }
-    // The screens' formatter writes slot 0, which the screen may still need: put it back.
-    memcpy(salvato, buffer_stringhe[0], sizeof salvato);
-    TestoRegolazione(r, copia);
-    snprintf(s, (size_t)n, "%s", buffer_stringhe[0]);
-    memcpy(buffer_stringhe[0], salvato, sizeof salvato);
+    else
+        TestoValore(r, copia, accensione, tps_modifica, s, n);
 }
 
 // The option a vehicle setting's byte stands for, in the English words; the number when the byte
 // is no option of the setting. `unita` says whether b is the unit's byte or the screen's copy.
 static void TestoOpzione(uint8_t settaggio, uint8_t b, int8_t unita, char* s, int n)
 {
-    const char* t;
+    const char* t = OpzioneInglese(settaggio, OpzioneVettura(settaggio, b, unita));
 
-    if (settaggio == 6 && unita) b = b == 0 ? 1 : (b == 1 ? 0 : b);  // stored with 0 and 1 swapped
-    if (settaggio == 9 && b != 0) b = 1;                             // any other byte is on
-    t = OpzioneInglese(settaggio, b);
     if (t)
         snprintf(s, (size_t)n, "%s", t);
     else
-        snprintf(s, (size_t)n, "%u", (unsigned)b);
+        snprintf(s, (size_t)n, "%u", (unsigned)OpzioneVettura(settaggio, b, unita));
 }
-
-static const RigheSchermo* const schermi[] = {&righe_vettura, &righe_minimo, &righe_fuori_minimo,
-                                              &righe_sbananata, &righe_altre};
 
 // The byte at `indirizzo` (read by command `lettura`) as a screen other than the edit's shows it:
 // its setting's name into *nome, the values before (the byte the unit was known to hold) and after
@@ -204,32 +211,19 @@ static const RigheSchermo* const schermi[] = {&righe_vettura, &righe_minimo, &ri
 static void Altrove(uint8_t lettura, uint8_t indirizzo, uint8_t valore, const char** nome,
                     char* prima, char* dopo, int n)
 {
-    const Regolazione* r = nullptr;
+    const Regolazione* r = RigaAltrove(schermo, lettura, indirizzo);
     uint8_t copia[sizeof copia_prima];
-    uint8_t accensione = tipo_accensione;
     int16_t prima_byte = noti[lettura == LINK_LEGGI_CFG ? 0 : 1][indirizzo];
-    size_t i, k;
 
-    for (i = 0; i < sizeof schermi / sizeof schermi[0] && !r; i++) {
-        if (schermi[i] == schermo) continue;
-        for (k = 0; k < schermi[i]->n_letture && !r; k++) {
-            const LetturaSettaggio* l = &schermi[i]->letture[k];
-            if (l->comando != lettura || l->indirizzo != indirizzo) continue;
-            for (uint8_t j = 0; j < schermi[i]->n_settaggi; j++)
-                if (schermi[i]->settaggi[j].posizione == l->posizione) r = &schermi[i]->settaggi[j];
-        }
-    }
     if (!r) return;
     *nome = r->nome;
     memset(copia, 0, sizeof copia);
     if (prima_byte >= 0) {
         copia[r->posizione] = (uint8_t)prima_byte;
-        TestoRiga(r, copia, prima, n);
+        TestoRiga(r, copia, accensione_modifica, prima, n);
     }
     copia[r->posizione] = valore;
-    if (accensione_nuova >= 0) tipo_accensione = (uint8_t)accensione_nuova;
-    TestoRiga(r, copia, dopo, n);
-    tipo_accensione = accensione;
+    TestoRiga(r, copia, AccensioneDopo(), dopo, n);
 }
 
 void GiornaleLetto(uint8_t comando, uint8_t indirizzo, uint8_t valore)
@@ -239,25 +233,20 @@ void GiornaleLetto(uint8_t comando, uint8_t indirizzo, uint8_t valore)
     if (comando == LINK_LEGGI_PAR) noti[1][indirizzo] = valore;
 }
 
-void GiornaleModifica(const Regolazione* r, const char* nome, const uint8_t* copia)
+void GiornaleModifica(const Regolazione* r, const char* nome, const uint8_t* copia,
+                      uint8_t accensione, uint8_t tps)
 {
-    size_t i;
-
-    schermo = &righe_vettura;
-    if (r) {
-        for (i = 0; i < sizeof schermi / sizeof schermi[0]; i++)
-            if (r >= schermi[i]->settaggi && r < schermi[i]->settaggi + schermi[i]->n_settaggi)
-                schermo = schermi[i];
-    } else {
-        // A vehicle setting shown as a value has a row of its own, found by its name.
-        for (i = 0; i < righe_vettura.n_settaggi; i++)
-            if (righe_vettura.settaggi[i].nome == nome) r = &righe_vettura.settaggi[i];
-    }
+    schermo = r ? SchermoDellaRiga(r) : &righe_vettura;
+    if (!schermo) schermo = &righe_vettura;
+    // A vehicle setting shown as a value has a row of its own, found by its name.
+    if (!r) r = RigaPerNome(&righe_vettura, nome);
     riga_modifica = r;
     nome_modifica = nome;
     copia_modifica = copia;
     memcpy(copia_prima, copia, sizeof copia_prima);
     scritture = 0;
+    accensione_modifica = accensione;
+    tps_modifica = tps;
     accensione_nuova = -1;
 }
 
@@ -271,21 +260,16 @@ void GiornaleScrittura(uint8_t comando, uint8_t indirizzo, uint8_t valore, uint8
     int16_t posizione = -1;
     int tipo = comando == LINK_SCRIVI_CFG ? 0 : 1;
     uint8_t lettura = tipo == 0 ? LINK_LEGGI_CFG : LINK_LEGGI_PAR;  // the read of the same byte
-    uint8_t i;
 
     if (!noti_pronti) Dimentica();
     // The setting that shows this byte on the screen: the screen reads it into a position of its
     // copy, which one of its rows shows.
     if (schermo && copia_modifica) {
-        for (i = 0; i < schermo->n_letture; i++)
-            if (schermo->letture[i].comando == lettura &&
-                schermo->letture[i].indirizzo == indirizzo)
-                posizione = schermo->letture[i].posizione;
-        for (i = 0; posizione >= 0 && i < schermo->n_settaggi; i++)
-            if (schermo->settaggi[i].posizione == posizione) r = &schermo->settaggi[i];
+        posizione = PosizioneLetta(schermo, lettura, indirizzo);
+        r = RigaInPosizione(schermo, posizione);
         if (r) {
             nome = r->nome;
-        } else if (schermo == &righe_vettura && posizione >= 0 && posizione <= 10) {
+        } else if (schermo == &righe_vettura && posizione >= 0 && posizione <= ULTIMA_OPZIONE) {
             // An option setting of the vehicle setup: the option before, the option written.
             nome = txt_vettura_voci[posizione];
             TestoOpzione((uint8_t)posizione, copia_prima[posizione], 0, prima, sizeof prima);
@@ -300,22 +284,19 @@ void GiornaleScrittura(uint8_t comando, uint8_t indirizzo, uint8_t valore, uint8
             Altrove(lettura, indirizzo, valore, &nome, prima, dopo, sizeof prima);
         }
         if (r) {
-            uint8_t accensione = tipo_accensione;
             uint8_t copia_dopo[sizeof copia_prima];
-            TestoRiga(r, copia_prima, prima, sizeof prima);
-            if (accensione_nuova >= 0) tipo_accensione = (uint8_t)accensione_nuova;
+            TestoRiga(r, copia_prima, accensione_modifica, prima, sizeof prima);
             // The vehicle setup keeps a value in its copy only once the unit has taken it: the
             // value after is the byte written, shown as the screen would show it.
             memcpy(copia_dopo, copia_modifica, sizeof copia_dopo);
             if (schermo == &righe_vettura) copia_dopo[r->posizione] = valore;
-            TestoRiga(r, copia_dopo, dopo, sizeof dopo);
-            tipo_accensione = accensione;
+            TestoRiga(r, copia_dopo, AccensioneDopo(), dopo, sizeof dopo);
         }
+        // The vehicle setup's ignition type is Cfg 4.
         if (schermo == &righe_vettura && comando == LINK_SCRIVI_CFG && indirizzo == 4 && esito == 0)
             accensione_nuova = valore;
     }
     scritture++;
-
     Inizio(&riga, "write");
     const char* inglese = NomeInglese(nome);
     char nome_utf8[256];
@@ -342,11 +323,7 @@ void GiornaleCaricamento(const char* file, int16_t acquisiti, uint8_t esito)
 
     Dimentica();  // what the unit holds now is the file's, or partly
     Inizio(&riga, "load");
-    Fine(&riga, file, acquisiti,
-         esito == 2   ? "not read"
-         : esito == 3 ? "stopped by a key"
-         : esito == 1 ? "given up"
-                      : "ok");
+    Fine(&riga, file, acquisiti, EsitoFile(esito, "not read"));
 }
 
 void GiornaleCaricamentoInizio(const char* file)
@@ -458,7 +435,7 @@ void GiornaleSalvataggio(const char* file, uint8_t esito)
     RigaCsv riga;
 
     Inizio(&riga, "save");
-    Fine(&riga, file, -1, esito == 2 ? "not written" : Esito(esito));
+    Fine(&riga, file, -1, EsitoFile(esito, "not written"));
 }
 
 void GiornaleReset(uint8_t esito)
@@ -529,5 +506,7 @@ void GiornaleChiudi(void)
     nome_modifica = nullptr;
     copia_modifica = nullptr;
     scritture = 0;
+    accensione_modifica = 0;
+    tps_modifica = 0;
     accensione_nuova = -1;
 }

@@ -6,8 +6,9 @@
 
 #include <cstdint>
 
-#include "ovi27/regolazione.h"
-#include "workshop/colonne.h"  // GIORNALE_INTESTAZIONE, the header line
+#include "valori/colonne.h"  // GIORNALE_INTESTAZIONE, the header line
+#include "valori/comandi.h"  // LINK_... commands, ESITO_... outcomes
+#include "valori/righe.h"    // Regolazione
 
 #define GIORNALE_FILE "ovi27-jobs.csv"
 
@@ -17,19 +18,22 @@ void GiornaleLetto(uint8_t comando, uint8_t indirizzo, uint8_t valore);
 
 // An edit begins on a setup screen: `r` the regulation setting's row (nullptr on the vehicle
 // setup), `nome` the setting's name in this edition, `copia` the screen's copy, read as it stands
-// now (the values before) and at each write (the values after).
-void GiornaleModifica(const Regolazione* r, const char* nome, const uint8_t* copia);
+// now (the values before) and at each write (the values after), and the unit's ignition and TPS
+// types as the screen shows its values under them. The log follows an ignition-type change the
+// edit writes.
+void GiornaleModifica(const Regolazione* r, const char* nome, const uint8_t* copia,
+                      uint8_t accensione, uint8_t tps);
 
-// A write of the edit (command LINK_SCRIVI_CFG or LINK_SCRIVI_PAR) and the link's result: 0 done, else given up or
-// stopped by a key (as `pressed` says).
+// A write of the edit (command LINK_SCRIVI_CFG or LINK_SCRIVI_PAR) and what became of it:
+// ESITO_FATTO, ESITO_ABBANDONATO or ESITO_TASTO.
 void GiornaleScrittura(uint8_t comando, uint8_t indirizzo, uint8_t valore, uint8_t esito);
 
-// Results of the file transfers: 0 done, 1 an exchange failed (given up or stopped by a key), 2
-// the file could not be read or written.
+// Results of the file transfers: 0 done, 1 an exchange was given up, 2 the file could not be read
+// or written, 3 a key stopped it.
 void GiornaleCaricamentoInizio(const char* file);
 void GiornaleCaricamento(const char* file, int16_t acquisiti, uint8_t esito);
 void GiornaleSalvataggio(const char* file, uint8_t esito);
-void GiornaleReset(uint8_t esito);     // the reset to the standard parameters; the link's result
+void GiornaleReset(uint8_t esito);     // the reset to the standard parameters: ESITO_...
 void GiornalePassword(uint8_t esito);  // a password change: 0 stored, 1 not stored
 void GiornaleCollegamento(void);       // the unit is connected (the session says which)
 // The unit is disconnected; the log reaches the disk and forgets the unit's bytes.

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "ovi27/ovi27.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/records.h"
+#include "valori/testi.h"
 #include "workshop/csv.h"
 #include "workshop/sessione.h"
 
@@ -177,7 +177,7 @@ static void Crea(void)
     if (ScriviCostanti(nome_json, perche, sizeof perche) != 0) Ferma(nome_json, perche);
 }
 
-void RegistrazioneInizia(uint8_t tipo_accensione, uint8_t tipo_tps, uint8_t tipo_sonda)
+void RegistrazioneInizia(uint8_t accensione, uint8_t tps, uint8_t sonda)
 {
     if (attiva) RegistrazioneFine();
     if (!uscita_registrata) {
@@ -194,9 +194,9 @@ void RegistrazioneInizia(uint8_t tipo_accensione, uint8_t tipo_tps, uint8_t tipo
     in_attesa = 0;
     if (records_folder()[0] == '\0') return;  // recording turned off
     inizio_visita = clock_seconds();
-    tipi[0] = tipo_accensione;
-    tipi[1] = tipo_tps;
-    tipi[2] = tipo_sonda;
+    tipi[0] = accensione;
+    tipi[1] = tps;
+    tipi[2] = sonda;
     in_attesa = 1;
 }
 

@@ -8,11 +8,11 @@
 
 #include <cstdint>
 
-#include "workshop/colonne.h"  // REGISTRAZIONE_COLONNE, the header line
+#include "valori/colonne.h"  // REGISTRAZIONE_COLONNE, the header line
 
 // A visit starts polling, with its types; the file is made at its first good frame (never over
 // an older one).
-void RegistrazioneInizia(uint8_t tipo_accensione, uint8_t tipo_tps, uint8_t tipo_sonda);
+void RegistrazioneInizia(uint8_t accensione, uint8_t tps, uint8_t sonda);
 void RegistraRichiesta(void);  // a live-data request is about to be sent
 // A parameter read of the screen succeeded: the lambda band (53) and the TPS condition (52) are
 // kept for the rows that follow; other addresses are ignored.

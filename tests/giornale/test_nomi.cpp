@@ -1,8 +1,8 @@
 // In the Italian edition the job log still names settings, options and OFF as the English edition
 // shows them.
 #include "giornale_fixture.h"
-#include "ovi27/righe_schermi.h"
 #include "texts/texts.h"
+#include "valori/righe.h"
 #include "workshop/inglese.h"
 
 namespace {

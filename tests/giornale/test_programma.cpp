@@ -92,6 +92,28 @@ TEST_F(Programma_, OneLineForEachChangeAndConnection)
     EXPECT_EQ(FileText(cartella->Log()).find("newpw"), std::string::npos);
 }
 
+// Every byte read from the unit tells the log what the unit holds, whoever read it: after a save
+// has read the parameter block, a write of a byte no screen read before names the byte it replaced
+// (the emulation's square-wave timing, Par 169).
+TEST_F(Programma_, AByteReadByASaveIsTheOldByteOfALaterWrite)
+{
+    const std::string E = kEnter;
+    unit->set_cfg(1, 0);  // the square wave is option 1 on the screen, option 0 is above it
+    unit->set_par(169, 25);
+    Programma("31car" + E + kEsc);  // the save, then out of the file management
+    Programma("2" + Giu(6) + E + kSu + E + kEsc);
+    Programma("q");
+    EXPECT_EQ(ovi27_main(), 0);
+    GiornaleChiudi();
+
+    auto recs = Records(FileText(cartella->Log()));
+    std::vector<std::string> par169;
+    for (const std::string& a : Azioni(recs))
+        if (a.find("|Par 169|") != std::string::npos) par169.push_back(a);
+    EXPECT_EQ(par169, (std::vector<std::string>{"write|EMULATION TYPE|Par 169|25|18|||ok"}));
+    EXPECT_EQ(unit->par(169), 18);
+}
+
 // A load's end: its outcome and the parameters the unit acknowledged, counted in the unit's own
 // frame log (a write's frame followed by the unit's reply).
 struct FineCarico {

@@ -1,6 +1,7 @@
 // ovi27-file: shows a parameter file (the unit's 60 parameter bytes 0xA2..0xDD) byte by byte, each
 // with the screen, setting and value the setup screens would show for it, and compares two files
-// setting by setting. The texts and conversions are the screens' own.
+// setting by setting. The rows, texts and conversions are the setup screens' own (valori/), with the
+// English edition's words.
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -12,10 +13,9 @@
 #include <sys/stat.h>
 
 #include "cli/cli.h"
-#include "ovi27/ovi27.h"
-#include "ovi27/regolazione.h"
-#include "ovi27/righe_schermi.h"
 #include "texts/texts.h"
+#include "valori/righe.h"
+#include "valori/testi.h"
 
 namespace {
 
@@ -106,19 +106,21 @@ bool Leggi(const char* nome, Bytes& b)
 }
 
 // Fills one screen's copy from the file as its reads at entry would, then lists each setting that
-// the file holds with the text the screen draws for it.
-void Schermo(const RigheSchermo& s, int numero, const Bytes& file, Descrizione& d)
+// the file holds with the text the screen draws for it, under the types given.
+void Schermo(const RigheSchermo& s, int numero, const Bytes& file, uint8_t accensione, uint8_t tps,
+             Descrizione& d)
 {
     uint8_t copia[25] = {0};
     for (unsigned i = 0; i < s.n_letture; i++) {
         const LetturaSettaggio& l = s.letture[i];
-        if (l.comando == 7 && l.indirizzo >= kPrimo && l.indirizzo < kPrimo + kBlocco)
+        if (l.comando == LINK_LEGGI_PAR && l.indirizzo >= kPrimo && l.indirizzo < kPrimo + kBlocco)
             copia[l.posizione] = file[l.indirizzo - kPrimo];
     }
     switch (numero) {
     case 1: PreparaMinimo(copia); break;
     case 2: PreparaFuoriMinimo(copia); break;
-    case 3: PreparaSbananata(copia); break;
+    // The Bosch single-point hysteresis is the file's own byte, as start-up reads it.
+    case 3: PreparaSbananata(copia, tps, file[kIsteresiBosch - kPrimo]); break;
     case 4: PreparaAltre(copia); break;
     default: break;
     }
@@ -128,9 +130,12 @@ void Schermo(const RigheSchermo& s, int numero, const Bytes& file, Descrizione& 
             const LetturaSettaggio& l = s.letture[i];
             if (l.posizione != r.posizione) continue;
             // Configuration bytes (and bytes outside the block) are not in a parameter file.
-            if (l.comando != 7 || l.indirizzo < kPrimo || l.indirizzo >= kPrimo + kBlocco) break;
-            TestoRegolazione(&r, copia);
-            d[l.indirizzo - kPrimo].push_back({s.titolo, r.nome, buffer_stringhe[0]});
+            if (l.comando != LINK_LEGGI_PAR || l.indirizzo < kPrimo ||
+                l.indirizzo >= kPrimo + kBlocco)
+                break;
+            char valore[64];
+            TestoValore(&r, copia, accensione, tps, valore, sizeof valore);
+            d[l.indirizzo - kPrimo].push_back({s.titolo, r.nome, valore});
             break;
         }
     }
@@ -138,16 +143,9 @@ void Schermo(const RigheSchermo& s, int numero, const Bytes& file, Descrizione& 
 
 Descrizione Descrivi(const Bytes& file, uint8_t accensione, uint8_t tps)
 {
-    // The globals the screens read: what start-up and the vehicle setup would have put there.
-    tipo_accensione = accensione;
-    tipo_tps = tps;
-    isteresi_bosch = file[kIsteresiBosch - kPrimo];
     Descrizione d(kBlocco);
-    Schermo(righe_vettura, 0, file, d);
-    Schermo(righe_minimo, 1, file, d);
-    Schermo(righe_fuori_minimo, 2, file, d);
-    Schermo(righe_sbananata, 3, file, d);
-    Schermo(righe_altre, 4, file, d);
+    for (int i = 0; i < N_SCHERMI_SETTAGGI; i++)
+        Schermo(*schermi_settaggi[i], i, file, accensione, tps, d);
     return d;
 }
 

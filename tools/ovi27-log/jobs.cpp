@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "tools/ovi27-log/ovi27_log.h"
-#include "workshop/colonne.h"
+#include "valori/colonne.h"
 
 namespace {
 

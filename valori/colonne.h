@@ -1,6 +1,6 @@
 // The columns of the workshop's two records, each defined once as its header line: the job log
-// and the recorder write it, ovi27-log and sim/recording cut it at its commas to check a file's
-// first line and name its fields. Plain text, no include: any folder may take it.
+// and the recorder write it, ovi27-log and the simulated unit's recording reader cut it at its
+// commas to check a file's first line and name its fields. Plain text, no include.
 #pragma once
 
 // The job log's header line, the columns in their order.
