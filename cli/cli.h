@@ -19,6 +19,14 @@ constexpr int kGoOn = -1;
 
 // A program's command line. Construct it with the program's name and its --help text, add the
 // program's own options to `app`, then call parse.
+//
+// A program with commands (`ovi27-log summary FILE`) adds each with `command` and the command's
+// options to the CLI::App it returns; help_text is then the line that heads the help CLI11 writes
+// from the descriptions, the program's (its commands) or a command's (its options). The program's
+// own options, given before the command, are flags (--help, --version). Exactly one command is
+// needed; --help after a command gives that command's help, and a usage error ends with where to
+// read on: "ovi27-log: unknown command 'x' (ovi27-log --help lists the commands)",
+// "ovi27-log: unknown option '--y' of summary (ovi27-log summary --help lists its options)".
 struct Program {
     Program(std::string name, std::string help_text);
     CLI::App app;
@@ -32,8 +40,18 @@ struct Program {
     // `out`, or the usage error on `err`; returns the status to end with, or kGoOn.
     int parse(std::vector<std::string> args, std::FILE* out = stdout, std::FILE* err = stderr);
 
+    // A program with commands: adds one, whose options the program adds to the CLI::App returned.
+    CLI::App* command(const std::string& command_name, const std::string& description);
+    // After a parse that goes on, the command given (null for a program without commands).
+    CLI::App* chosen = nullptr;
+
     // The one-line usage error on `err`; returns 2.
     int usage_error(const std::string& what, std::FILE* err = stderr) const;
+
+private:
+    std::vector<CLI::App*> commands;
+    int parse_commands(std::vector<std::string> args, std::FILE* out, std::FILE* err);
+    CLI::App* command_named(const std::string& word) const;
 };
 
 // argv[1..] as strings.

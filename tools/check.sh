@@ -1,7 +1,8 @@
 #!/bin/sh
 # The rules the code keeps, checked: every C/C++ file clang-format clean; nothing under platform/
 # includes the system's modules; the system's modules include no backend header and no OS header;
-# no `extern` declaration in a .cpp file. Each broken rule is reported as file:line: rule.
+# no `extern` declaration in a .cpp file; each of the system's folders includes only itself and the
+# folders before it. Each broken rule is reported as "rule: file:line:text".
 # Usage: tools/check.sh [ROOT]   (ROOT is the source tree, the one above this script by default)
 # Exit status: 0 when every rule holds, 1 when one is broken, 2 when the check cannot run.
 set -u
@@ -29,7 +30,7 @@ sources() {
 # The files of the system's own modules (the demo's wiring to the simulated unit is no module:
 # it is the demo executable's choice of backend).
 system_sources() {
-    sources | grep -E '^(library|comuni|ovi27|texts|workshop)/' | grep -v '^ovi27/demo/'
+    sources | grep -E '^(library|comuni|ovi27|texts|valori|workshop)/' | grep -v '^ovi27/demo/'
 }
 # grep -n over a list of files on stdin, "file:line:text" out; nothing when the list is empty.
 grep_files() {
@@ -42,7 +43,7 @@ report "format" "$(sources | xargs -r "$CLANG_FORMAT" --dry-run --Werror 2>&1 |
 
 # 2. The platform layer stands below the system: no include of its modules.
 report "platform includes a system module" "$(sources | grep '^platform/' |
-    grep_files '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](library|comuni|ovi27|workshop|texts)/')"
+    grep_files '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](library|comuni|ovi27|workshop|texts|valori)/')"
 
 # 3a. The system reaches the platform only through its narrow headers (platform/<name>.h), never a
 #     backend's own header (platform/<backend>/...).
@@ -60,6 +61,19 @@ report "system module includes an OS header" "$(system_sources |
 #    declaration of a global).
 report "extern declaration in a .cpp file" "$(sources | grep '\.cpp$' |
     grep_files '^[[:space:]]*extern[[:space:]]' | grep -vE ':[[:space:]]*extern[[:space:]]+"C"')"
+
+# 5. The system's folders stand in order: platform, texts, library, valori (what the unit's bytes
+#    mean), workshop, comuni, ovi27. Each includes only itself and the folders before it, so that
+#    every arrow points down. platform/ is rule 2's; ovi27/demo/ is left out with the modules.
+folder_order() {
+    later='library|valori|workshop|comuni|ovi27'  # the folders after the one looked at
+    for folder in texts library valori workshop comuni; do
+        system_sources | grep "^$folder/" |
+            grep_files "^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"]($later)/"
+        later=${later#*|}
+    done
+}
+report "include against the folder order" "$(folder_order)"
 
 if [ "$failed" -ne 0 ]; then
     echo "check: rules broken (see above)" >&2

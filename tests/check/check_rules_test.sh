@@ -29,8 +29,9 @@ clean_tree() {
     plant "$tree" platform/sdl/window.cpp "// A backend." "#include <unistd.h>" "" \
         '#include "platform/graphics.h"' "" 'extern "C" int h(void) { return 0; }'
 }
-# expect NAME STATUS PATTERN: runs the check on tree NAME; its status must be STATUS and its
-# report lines (rule: file:line...) exactly those matching PATTERN (none when PATTERN is empty).
+# expect NAME STATUS PATTERN [COUNT]: runs the check on tree NAME; its status must be STATUS and
+# its report lines (rule: file:line...) exactly those matching PATTERN (none when PATTERN is empty),
+# none of them twice, and COUNT of them when COUNT is given.
 expect() {
     report=$("$check" "$out/$1" 2>/dev/null)
     status=$?
@@ -40,6 +41,9 @@ expect() {
     if [ -n "$3" ]; then
         printf '%s\n' "$broken" | grep -qE "$3" || ok=0
         [ -z "$(printf '%s\n' "$broken" | grep -vE "$3")" ] || ok=0
+        lines=$(printf '%s\n' "$broken" | wc -l)
+        [ "$(printf '%s\n' "$broken" | sort -u | wc -l)" -eq "$lines" ] || ok=0
+        [ "$lines" -eq "${4:-$lines}" ] || ok=0
     else
         [ -z "$broken" ] || ok=0
     fi
@@ -80,5 +84,32 @@ clean_tree extern_in_cpp
 plant "$out/extern_in_cpp" library/seriale.cpp "// A global declared in a .cpp file." "" \
     "extern int contatore;"
 expect extern_in_cpp 1 '^extern declaration in a \.cpp file: library/seriale\.cpp:3:extern int contatore;$'
+
+# The folders' order (platform, texts, library, valori, workshop, comuni, ovi27): every arrow it
+# allows, a folder to itself or to one before it, is taken at once and holds.
+clean_tree folders_in_order
+for arrow in texts:platform library:texts valori:texts valori:library workshop:valori \
+    workshop:library comuni:workshop comuni:valori comuni:library ovi27:comuni ovi27:workshop \
+    ovi27:texts ovi27:ovi27; do
+    from=${arrow%%:*} to=${arrow#*:}
+    plant "$out/folders_in_order" "$from/da_$to.cpp" "// $from includes $to." "" \
+        "#include \"$to/x.h\""
+done
+expect folders_in_order 0 ""
+
+clean_tree folder_includes_later
+plant "$out/folder_includes_later" workshop/giornale.cpp "// A record reaching the screens." "" \
+    '#include "ovi27/ovi27.h"'
+plant "$out/folder_includes_later" texts/testi.cpp "// A text reaching the driver." "" \
+    '#include "library/seriale.h"'
+expect folder_includes_later 1 \
+    '^include against the folder order: (workshop/giornale\.cpp:3:#include "ovi27/ovi27\.h"|texts/testi\.cpp:3:#include "library/seriale\.h")$' 2
+
+# platform/ reaching up is said once, by its own rule, valori/ included.
+clean_tree platform_includes_valori
+plant "$out/platform_includes_valori" platform/core/records.cpp "// A backend reaching up." "" \
+    '#include "valori/valori.h"'
+expect platform_includes_valori 1 \
+    '^platform includes a system module: platform/core/records\.cpp:3:#include "valori/valori\.h"$'
 
 [ "$failures" -eq 0 ] || exit 1

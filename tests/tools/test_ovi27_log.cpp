@@ -312,4 +312,18 @@ TEST_F(OviLog, HelpAndVersion)
     EXPECT_EQ(r.out.rfind("ovi27-log ", 0), 0u) << r.out;
 }
 
+// --help wins over what is wrong before it, as in the other programs: a command's help when the
+// command is named, else the list of commands.
+TEST_F(OviLog, HelpWinsOverAnUnknownOptionOrCommand)
+{
+    ToolRun r = Tool("summary r.csv --colour --help");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Usage: ovi27-log summary [OPTIONS] FILE\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "");
+    r = Tool("frobnicate --help");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Usage: ovi27-log [OPTIONS] SUBCOMMAND\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "");
+}
+
 }  // namespace
