@@ -273,4 +273,31 @@ TEST(OviLogTable, LostLinesShowInTheSummary)
         << l[1];
 }
 
+// Each connection's summary carries its number, counted from the log's first connection whatever
+// --since and --until leave out (the number `report --connection` takes), and sums the
+// connection up whole.
+TEST(OviLogTable, ConnectionsAreNumberedFromTheLogsFirst)
+{
+    Cartella cartella;
+    WriteFileText("log.csv", kHeader +
+                                 "2026-03-01T10:00:00Z,en,p,27,connect,,,,39,,,ok\n"
+                                 "2026-03-01T10:01:00Z,en,p,27,disconnect,,,,,,,ok\n"
+                                 "2026-03-02T10:00:00Z,en,p,27,connect,,,,40,,,ok\n"
+                                 "2026-03-02T10:01:00Z,en,p,27,reset,,,,,,,ok\n"
+                                 "2026-03-02T10:02:00Z,en,p,27,disconnect,,,,,,,ok\n");
+    ToolRun all = Tool("jobs log.csv");
+    ASSERT_EQ(all.status, 0) << all.err;
+    auto l = Lines(all.out);
+    ASSERT_EQ(l.size(), 8u) << all.out;
+    EXPECT_EQ(l[1].rfind("== connection 1, 2026-03-01T10:00:00Z: p, ", 0), 0u) << l[1];
+    EXPECT_EQ(l[4].rfind("== connection 2, 2026-03-02T10:00:00Z: p, ", 0), 0u) << l[4];
+    ToolRun part = Tool("jobs log.csv --since 2026-03-02T00:00Z --until 2026-03-02T10:00:30Z");
+    ASSERT_EQ(part.status, 0) << part.err;
+    l = Lines(part.out);
+    ASSERT_EQ(l.size(), 3u) << part.out;
+    EXPECT_EQ(l[1].rfind("== connection 2, 2026-03-02T10:00:00Z: p, ", 0), 0u) << l[1];
+    EXPECT_NE(l[1].find("1 reset, "), std::string::npos) << l[1];
+    EXPECT_NE(l[1].find("disconnected 2026-03-02T10:02:00Z"), std::string::npos) << l[1];
+}
+
 }  // namespace

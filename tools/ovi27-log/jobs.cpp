@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/ovi27-log/jobs.h"
 #include "tools/ovi27-log/ovi27_log.h"
 #include "valori/colonne.h"
 
@@ -29,32 +30,6 @@ const std::vector<std::string> kColonne = [] {
     }
     return colonne;
 }();
-// Their positions, by which a line's fields are read.
-enum {
-    TIME,
-    EDITION,
-    PORT,
-    UNIT,
-    ACTION,
-    SETTING,
-    ADDRESS,
-    OLD,
-    NEW,
-    OLD_VALUE,
-    NEW_VALUE,
-    OUTCOME
-};
-static_assert(std::ranges::count(std::string_view(GIORNALE_INTESTAZIONE), ',') == OUTCOME,
-              "a field for every column of the header line");
-
-struct Riga {
-    std::vector<std::string> campi;
-    std::string testo;  // the record as it stands in the file, its line end included
-    long long quando = 0;
-    size_t ordine = 0;
-    int collegamento = -1;
-};
-
 // One RFC 4180 record from `s` at `pos`: its fields, and its text up to and including its line
 // end; `aperto` for a quote left open (then only the line it opens on is taken). False at the end
 // of the text.
@@ -139,15 +114,6 @@ std::string Riempi(const std::string& s, size_t w)
     return l >= w ? s : s + std::string(w - l, ' ');
 }
 
-struct Collegamento {
-    std::string ora, edizione, porta, unita, codice, fine;
-    int scritture = 0, ok = 0, rinunce = 0, tasti = 0, carichi = 0, salvataggi = 0, reset = 0,
-        password = 0;
-    // Lines the program could not write (a full disk): how many, from when to when, and why.
-    long persi = 0;
-    std::string perso_primo, perso_ultimo, perso_perche;
-};
-
 // Counts one line of the log in its connection's summary.
 void Conta(Collegamento& k, const std::vector<std::string>& c)
 {
@@ -175,17 +141,18 @@ void Conta(Collegamento& k, const std::vector<std::string>& c)
     }
 }
 
-std::string Riassunto(const Collegamento& c)
+// The summary line of connection `n` (counted from 1, the log's first connection).
+std::string Riassunto(const Collegamento& c, size_t n)
 {
     std::ostringstream o;
-    o << "== connection " << c.ora << ": " << (c.porta.empty() ? "?" : c.porta) << ", edition "
-      << c.edizione << ", unit HW " << (c.unita.empty() ? "?" : c.unita) << ", customer code "
-      << (c.codice.empty() ? "?" : c.codice) << ": " << c.scritture << " write"
-      << (c.scritture == 1 ? "" : "s") << " (" << c.ok << " ok, " << c.rinunce << " given up, "
-      << c.tasti << " stopped by a key), " << c.carichi << " load" << (c.carichi == 1 ? "" : "s")
-      << ", " << c.salvataggi << " save" << (c.salvataggi == 1 ? "" : "s") << ", " << c.reset
-      << " reset" << (c.reset == 1 ? "" : "s") << ", " << c.password << " password change"
-      << (c.password == 1 ? "" : "s") << "; ";
+    o << "== connection " << n << ", " << c.ora << ": " << (c.porta.empty() ? "?" : c.porta)
+      << ", edition " << c.edizione << ", unit HW " << (c.unita.empty() ? "?" : c.unita)
+      << ", customer code " << (c.codice.empty() ? "?" : c.codice) << ": " << c.scritture
+      << " write" << (c.scritture == 1 ? "" : "s") << " (" << c.ok << " ok, " << c.rinunce
+      << " given up, " << c.tasti << " stopped by a key), " << c.carichi << " load"
+      << (c.carichi == 1 ? "" : "s") << ", " << c.salvataggi << " save"
+      << (c.salvataggi == 1 ? "" : "s") << ", " << c.reset << " reset" << (c.reset == 1 ? "" : "s")
+      << ", " << c.password << " password change" << (c.password == 1 ? "" : "s") << "; ";
     if (c.persi > 0)
         o << c.persi << " line" << (c.persi == 1 ? "" : "s") << " lost from " << c.perso_primo
           << " to " << c.perso_ultimo << " (" << c.perso_perche << "); ";
@@ -221,6 +188,8 @@ bool LeggiIntervallo(const OpzioniJobs& opzioni, long long& da, long long& a)
     }
     return true;
 }
+
+}  // namespace
 
 // Reads the log's lines between `da` and `a` into `righe`, oldest first, and its header line as
 // it stands into `intestazione`. A bad line is left out, said with its line number, and marks
@@ -328,6 +297,8 @@ std::vector<Collegamento> Raggruppa(std::vector<Riga>& righe)
     return collegamenti;
 }
 
+namespace {
+
 // The output: with --csv the header and the selected lines as the log holds them; else the
 // table, a write's bytes and values shown as "before -> after" ("?" for a byte not known before),
 // the other lines' number (a load's parameters, a connection's customer code) alone, and each
@@ -382,7 +353,8 @@ void Stampa(const OpzioniJobs& opzioni, const std::string& intestazione,
     stampa(titoli);
     for (size_t i = 0; i < righe.size(); ++i) {
         if (righe[i].campi[ACTION] == "connect" && righe[i].collegamento >= 0)
-            std::cout << Riassunto(collegamenti[static_cast<size_t>(righe[i].collegamento)])
+            std::cout << Riassunto(collegamenti[static_cast<size_t>(righe[i].collegamento)],
+                                   static_cast<size_t>(righe[i].collegamento) + 1)
                       << '\n';
         stampa(tabella[i]);
     }
@@ -397,10 +369,21 @@ int ComandoJobs(const OpzioniJobs& opzioni)
     std::string intestazione;
     std::vector<Riga> righe;
     bool sbagliate = false;
-    if (int esito = LeggiRighe(opzioni, da, a, intestazione, righe, sbagliate)) return esito;
+    // The table numbers the connections from the log's first and sums each one up whole, so the
+    // whole log is read and grouped before the lines outside --since and --until are left out.
     // A --csv read keeps each line's text, not its fields: its connections are not needed.
+    OpzioniJobs lette = opzioni;
+    if (!opzioni.csv) {
+        lette.since.reset();
+        lette.until.reset();
+    }
+    if (int esito = LeggiRighe(lette, da, a, intestazione, righe, sbagliate)) return esito;
     const std::vector<Collegamento> collegamenti =
         opzioni.csv ? std::vector<Collegamento>() : Raggruppa(righe);
+    if (!opzioni.csv)
+        std::erase_if(righe, [&](const Riga& r) {
+            return (opzioni.since && r.quando < da) || (opzioni.until && r.quando > a);
+        });
     Stampa(opzioni, intestazione, righe, collegamenti);
     return sbagliate ? 2 : 0;
 }
