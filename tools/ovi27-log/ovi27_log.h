@@ -1,10 +1,14 @@
 // The subcommands of ovi27-log, one function each; main.cpp only reads the command line. Each
 // returns the program's status: 0 done, 1 the job log not found or an output that could not be
-// written, 2 bad input.
+// written, 2 bad input. Below them, what one command reads through another's code: the
+// recordings of a folder, a recording's summary and its plot.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <vector>
 
 struct OpzioniJobs {
     std::string file = "ovi27-jobs.csv";  // the job log, in the current folder unless named
@@ -37,3 +41,25 @@ struct Recording;
 // read into path, 0 when it holds at least one row; else one clear line on standard error and 2.
 // A last line cut short is left out and said.
 int CaricaRegistrazione(const std::string& name, sim::Recording& recording, std::string& path);
+
+// A file of a recordings' folder and what its start says of it.
+struct Voce {
+    std::filesystem::path path;
+    bool recording = false;      // its first line is the header and a row follows it
+    bool recorder_name = false;  // named as the recorder names its files
+    bool start_known = false;
+    long long start = 0;  // seconds since the epoch: the constants' start, else the name's
+    long copia = 1;
+};
+// The CSV files of a folder, oldest first by their start (those whose start is not known first).
+std::vector<Voce> Registrazioni(const std::filesystem::path& folder, std::error_code& ec);
+
+// What `summary` prints of a recording that holds at least one row, read from `path`.
+std::string TestoRiassunto(const sim::Recording& r, const std::string& path);
+
+// Draws the recording read from `path` into the picture `uscita` with PLplot's `driver`
+// ("pngcairo", "svgcairo"), between from_s and to_s seconds from its first row when given (both
+// already checked to be numbers, the first before the second). 0 drawn, 1 the picture could not
+// be written, 2 the time asked for is outside the recording; the reason on standard error.
+int Disegna(const sim::Recording& r, const std::string& path, const std::string& uscita,
+            const char* driver, std::optional<double> from_s, std::optional<double> to_s);

@@ -181,6 +181,14 @@ int ComandoPlot(const std::string& file, const std::string& out, std::optional<d
                      uscita.c_str());
         return 2;
     }
+    if (int s = Disegna(r, path, uscita, driver, from_s, to_s)) return s;
+    std::printf("%s\n", uscita.c_str());
+    return 0;
+}
+
+int Disegna(const sim::Recording& r, const std::string& path, const std::string& uscita,
+            const char* driver, std::optional<double> from_s, std::optional<double> to_s)
+{
     // The rows in the time asked for, in seconds from the first row.
     const double origine = r.rows.front().time_ms / 1000.0;
     const double fine = r.rows.back().time_ms / 1000.0 - origine;
@@ -298,6 +306,5 @@ int ComandoPlot(const std::string& file, const std::string& out, std::optional<d
     l4.Voce(VIOLA, "default");
 
     plend();
-    std::printf("%s\n", uscita.c_str());
     return 0;
 }

@@ -1,6 +1,7 @@
 // ovi27-log list and summary: the recordings of a folder, newest last, and the figures of one.
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -47,16 +48,6 @@ bool SecondiDellInizio(const std::string& t, long long& secondi)
     return t.size() >= 19 && t[10] == 'T' && t[16] == ':' && LeggiData(t, secondi, nullptr);
 }
 
-// A file of the folder and what its start says of it.
-struct Voce {
-    fs::path path;
-    bool recording = false;      // its first line is the header and a row follows it
-    bool recorder_name = false;  // named as the recorder names its files
-    bool start_known = false;
-    long long start = 0;  // seconds since the epoch: the constants' start, else the name's
-    long copia = 1;
-};
-
 // Recordings sort by their recorded start, visits of the same second by their "-N"; files
 // whose start is not known come first, by name.
 bool Prima(const Voce& a, const Voce& b)
@@ -66,6 +57,8 @@ bool Prima(const Voce& a, const Voce& b)
     if (a.copia != b.copia) return a.copia < b.copia;
     return a.path < b.path;
 }
+
+}  // namespace
 
 std::vector<Voce> Registrazioni(const fs::path& folder, std::error_code& ec)
 {
@@ -91,6 +84,8 @@ std::vector<Voce> Registrazioni(const fs::path& folder, std::error_code& ec)
     std::sort(voci.begin(), voci.end(), Prima);
     return voci;
 }
+
+namespace {
 
 double Durata(const sim::Recording& r)
 {
@@ -256,26 +251,44 @@ long Commutazioni(const sim::Recording& r, double punto)
     return n;
 }
 
-int ComandoSummary(const std::string& file)
-{
-    sim::Recording r;
-    std::string path;
-    if (int s = CaricaRegistrazione(file, r, path)) return s;
+namespace {
 
+// Appends to `s` what printf would print.
+__attribute__((format(printf, 2, 3))) void Aggiungi(std::string& s, const char* formato, ...)
+{
+    va_list a, b;
+    va_start(a, formato);
+    va_copy(b, a);
+    const int n = std::vsnprintf(nullptr, 0, formato, a);
+    va_end(a);
+    if (n > 0) {
+        const size_t prima = s.size();
+        s.resize(prima + static_cast<size_t>(n) + 1);
+        std::vsnprintf(s.data() + prima, static_cast<size_t>(n) + 1, formato, b);
+        s.resize(prima + static_cast<size_t>(n));
+    }
+    va_end(b);
+}
+
+}  // namespace
+
+std::string TestoRiassunto(const sim::Recording& r, const std::string& path)
+{
+    std::string t;
     const auto& c = r.constants;
     const double durata = Durata(r);
-    std::printf("recording       %s\n", path.c_str());
-    std::printf("start           %s\n", Inizio(r, path).c_str());
+    Aggiungi(t, "recording       %s\n", path.c_str());
+    Aggiungi(t, "start           %s\n", Inizio(r, path).c_str());
     if (c.present)
-        std::printf("unit            hardware version %s, customer code %s, port %s, edition %s\n",
-                    c.hardware_version < 0 ? "unknown" : std::to_string(c.hardware_version).c_str(),
-                    c.customer_code < 0 ? "unknown" : std::to_string(c.customer_code).c_str(),
-                    c.port.empty() ? "unknown" : c.port.c_str(),
-                    c.edition.empty() ? "unknown" : c.edition.c_str());
-    std::printf("duration        %.1f s\n", durata);
-    std::printf("frames          %zu\n", r.rows.size());
-    std::printf("frames/s        %.1f\n", FotogrammiAlSecondo(r));
-    std::printf("\n%-15s %10s %10s %10s  %s\n", "value", "min", "mean", "max", "unit");
+        Aggiungi(t, "unit            hardware version %s, customer code %s, port %s, edition %s\n",
+                 c.hardware_version < 0 ? "unknown" : std::to_string(c.hardware_version).c_str(),
+                 c.customer_code < 0 ? "unknown" : std::to_string(c.customer_code).c_str(),
+                 c.port.empty() ? "unknown" : c.port.c_str(),
+                 c.edition.empty() ? "unknown" : c.edition.c_str());
+    Aggiungi(t, "duration        %.1f s\n", durata);
+    Aggiungi(t, "frames          %zu\n", r.rows.size());
+    Aggiungi(t, "frames/s        %.1f\n", FotogrammiAlSecondo(r));
+    Aggiungi(t, "\n%-15s %10s %10s %10s  %s\n", "value", "min", "mean", "max", "unit");
     for (const Valore& v : kValori) {
         double lo = r.rows[0].*v.campo, hi = lo, somma = 0;
         for (const auto& row : r.rows) {
@@ -284,15 +297,15 @@ int ComandoSummary(const std::string& file)
             hi = std::max(hi, x);
             somma += x;
         }
-        std::printf("%-15s %10.4g %10.4g %10.4g  %s\n", v.nome, lo, somma / r.rows.size(), hi,
-                    v.unita);
+        Aggiungi(t, "%-15s %10.4g %10.4g %10.4g  %s\n", v.nome, lo, somma / r.rows.size(), hi,
+                 v.unita);
     }
 
     const double punto = PuntoDiCommutazione(c.oxygen_sensor_type);
     const long commutazioni = Commutazioni(r, punto);
-    std::printf("\nlambda switching  %.1f crossings/min of %.2f V%s\n",
-                durata > 0 ? commutazioni * 60.0 / durata : 0.0, punto,
-                c.oxygen_sensor_type < 0 ? " (sensor type unknown: 0-1 V taken)" : "");
+    Aggiungi(t, "\nlambda switching  %.1f crossings/min of %.2f V%s\n",
+             durata > 0 ? commutazioni * 60.0 / durata : 0.0, punto,
+             c.oxygen_sensor_type < 0 ? " (sensor type unknown: 0-1 V taken)" : "");
 
     // Time at each TPS condition: each row's condition holds until the next row.
     double tempo[5] = {0, 0, 0, 0, 0};  // conditions 0 to 3, then "not read" (or another value)
@@ -300,18 +313,27 @@ int ComandoSummary(const std::string& file)
         const int k = r.rows[i].tps_condition;
         tempo[k >= 0 && k <= 3 ? k : 4] += (r.rows[i + 1].time_ms - r.rows[i].time_ms) / 1000.0;
     }
-    std::printf("TPS condition     ");
+    Aggiungi(t, "TPS condition     ");
     static const char* const nomi[5] = {"0 idle", "1 part load", "2 high load", "3 W.O.T.",
                                         "not read"};
     for (int k = 0; k < 5; ++k)
         if (k < 4 || tempo[4] > 0)
-            std::printf("%s%s %.1f%%", k ? ", " : "", nomi[k],
-                        durata > 0 ? 100.0 * tempo[k] / durata : 0.0);
-    std::printf("\n");
+            Aggiungi(t, "%s%s %.1f%%", k ? ", " : "", nomi[k],
+                     durata > 0 ? 100.0 * tempo[k] / durata : 0.0);
+    Aggiungi(t, "\n");
 
     const unsigned long ripetizioni = Ripetizioni(r);
     const double richieste = static_cast<double>(r.rows.size()) + ripetizioni;
-    std::printf("link quality      %.2f retries per 100 requests (%lu retries in %.0f requests)\n",
-                100.0 * ripetizioni / richieste, ripetizioni, richieste);
+    Aggiungi(t, "link quality      %.2f retries per 100 requests (%lu retries in %.0f requests)\n",
+             100.0 * ripetizioni / richieste, ripetizioni, richieste);
+    return t;
+}
+
+int ComandoSummary(const std::string& file)
+{
+    sim::Recording r;
+    std::string path;
+    if (int s = CaricaRegistrazione(file, r, path)) return s;
+    std::fputs(TestoRiassunto(r, path).c_str(), stdout);
     return 0;
 }
