@@ -14,7 +14,8 @@ int main(int argc, char** argv)
 {
     cli::Program cl("ovi27-log",
                     "ovi27-log: the records the OVI 27 editions keep: the job log of every change "
-                    "made to a unit (jobs) and the live-data recordings (list, summary, plot)");
+                    "made to a unit (jobs), the live-data recordings (list, summary, plot), and "
+                    "the page of one connection for the customer (report)");
 
     OpzioniJobs jobs;
     CLI::App* c_jobs = cl.command(
@@ -52,10 +53,27 @@ int main(int argc, char** argv)
     plot->add_option("--from", from_s, "start of the time shown, in seconds");
     plot->add_option("--to", to_s, "end of the time shown, in seconds");
 
+    OpzioniReport report;
+    CLI::App* c_report = cl.command(
+        "report",
+        "Writes one page (HTML, nothing outside it) of a connection for the customer: the unit, "
+        "each change, the files loaded and saved, the restore points, the recordings made.");
+    c_report->add_option("FILE", report.file, "the job log (default: ovi27-jobs.csv here)");
+    c_report
+        ->add_option("--connection", report.connection,
+                     "`last` (the default) or N, the connection's number as jobs shows it")
+        ->type_name("last|N");
+    c_report
+        ->add_option("-o,--output", report.output,
+                     "the page to write (default: report-YYYYMMDD-HHMMSS.html here, the "
+                     "connection's start)")
+        ->type_name("OUT.html");
+
     if (const int status = cl.parse(cli::arguments(argc, argv)); status != cli::kGoOn)
         return status;
     if (cl.chosen == c_jobs) return ComandoJobs(jobs);
     if (cl.chosen == list) return ComandoList(folder);
     if (cl.chosen == summary) return ComandoSummary(summary_file);
+    if (cl.chosen == c_report) return ComandoReport(report);
     return ComandoPlot(plot_file, plot_out, from_s, to_s);
 }

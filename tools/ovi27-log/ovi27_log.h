@@ -28,6 +28,13 @@ int ComandoSummary(const std::string& file);
 int ComandoPlot(const std::string& file, const std::string& out, std::optional<double> from_s,
                 std::optional<double> to_s);
 
+struct OpzioniReport {
+    std::string file = "ovi27-jobs.csv";  // the job log, in the current folder unless named
+    std::string connection = "last";      // `last` or the connection's number, as jobs numbers it
+    std::string output;                   // the page; "" for report-YYYYMMDD-HHMMSS.html here
+};
+int ComandoReport(const OpzioniReport& opzioni);
+
 // The recordings' folder of the working folder, where `last` is looked for.
 inline const char* const kRecordingsFolder = "recordings";
 // `last` stands for the newest recording of the recordings' folder: the path of the file, or ""
