@@ -5,7 +5,7 @@ PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libx11-dev libpng-dev l
             libbenchmark-dev hershey-fonts-data console-setup-linux xvfb xauth xdotool \
             x11-apps imagemagick zlib1g-dev dpkg-dev file clang libclang-rt-dev clang-format \
             libcli11-dev scdoc man-db groff-base lintian desktop-file-utils \
-            libplplot-dev plplot-driver-cairo
+            libplplot-dev plplot-driver-cairo chromium poppler-utils
 JOBS ?= $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

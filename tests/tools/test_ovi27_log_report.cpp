@@ -1,7 +1,12 @@
 // ovi27-log report: the page of one connection, from a job log and recordings the program itself
 // wrote, and from a log made by hand (texts from outside escaped, restore points, the recordings
-// of that connection only, nothing fetched from outside the page); the input it refuses.
+// of that connection only, nothing fetched from outside the page); the input it refuses; the page
+// printed and pictured by headless Chromium.
+#include <png.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -274,5 +279,79 @@ INSTANTIATE_TEST_SUITE_P(
                 "ovi27-log: no-such-folder/job.html: cannot be written: No such file or "
                 "directory"}),
     [](const ::testing::TestParamInfo<Refusal>& i) { return std::string(i.param.name); });
+
+// A program on the PATH, as the shell finds it.
+bool Installed(const std::string& program)
+{
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "";
+    for (size_t a = 0; a <= dirs.size();) {
+        size_t b = dirs.find(':', a);
+        if (b == std::string::npos) b = dirs.size();
+        const fs::path p = fs::path(dirs.substr(a, b - a)) / program;
+        if (access(p.c_str(), X_OK) == 0) return true;
+        a = b + 1;
+    }
+    return false;
+}
+
+// The page as a reader sees it: headless Chromium prints it to PDF and takes its picture. The
+// PDF's pages are A4, the recording starts a page of its own, and the picture shows the text and
+// the plot (its lambda band's colours are drawn, so the inline SVG was read). The PDF and the
+// picture are left in the test output to be looked at.
+TEST_F(OviLogReport, RenderedByChromiumOnA4)
+{
+    if (!Installed("chromium")) GTEST_SKIP() << "chromium is not installed (make deps)";
+    ASSERT_EQ(Tool("report --connection 1 -o job.html").status, 0);
+    const std::string page = "file://" + (cartella.Dir() / "job.html").string();
+    const std::string chromium =
+        "120 chromium --headless --no-sandbox --disable-gpu --no-first-run --user-data-dir=profile "
+        "--hide-scrollbars ";
+    ToolRun pdf = RunTool(
+        "timeout", chromium + "--no-pdf-header-footer --print-to-pdf=job.pdf '" + page + "'");
+    ASSERT_EQ(pdf.status, 0) << pdf.err;
+    ToolRun png = RunTool("timeout",
+                          chromium + "--window-size=1000,2400 --screenshot=job.png '" + page + "'");
+    ASSERT_EQ(png.status, 0) << png.err;
+    fs::copy_file("job.pdf", OutputPath("report.pdf"), fs::copy_options::overwrite_existing);
+    fs::copy_file("job.png", OutputPath("report.png"), fs::copy_options::overwrite_existing);
+
+    ToolRun info = RunTool("pdfinfo", "-f 1 -l 100 job.pdf");
+    ASSERT_EQ(info.status, 0) << info.err;
+    size_t pages = 0, a4 = 0;
+    for (const std::string& l : Lines(info.out)) {
+        if (l.rfind("Page ", 0) != 0 || l.find(" size: ") == std::string::npos) continue;
+        ++pages;
+        if (l.find("(A4)") != std::string::npos) ++a4;
+    }
+    EXPECT_EQ(pages, 2u) << info.out;
+    EXPECT_EQ(a4, pages) << info.out;
+    ToolRun first = RunTool("pdftotext", "-f 1 -l 1 -layout job.pdf -");
+    ToolRun second = RunTool("pdftotext", "-f 2 -l 2 -layout job.pdf -");
+    EXPECT_NE(first.out.find("Restore points"), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find("restore/20260301-100400-39-before-erase.ovi"), std::string::npos);
+    EXPECT_EQ(first.out.find("Live data recording"), std::string::npos) << first.out;
+    EXPECT_NE(second.out.find("Live data recording 1 of 1"), std::string::npos) << second.out;
+
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, "job.png")) << image.message;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> px(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, px.data(), 0, nullptr)) << image.message;
+    EXPECT_EQ(image.width, 1000u);
+    size_t ink = 0, band_green = 0, band_red = 0, outcome_red = 0;
+    for (size_t i = 0; i + 2 < px.size(); i += 3) {
+        const int r = px[i], g = px[i + 1], b = px[i + 2];
+        if (r < 200 || g < 200 || b < 200) ++ink;
+        if (r == 205 && g == 240 && b == 205) ++band_green;
+        if (r == 250 && g == 205 && b == 205) ++band_red;
+        if (r > 140 && g < 40 && b < 40) ++outcome_red;
+    }
+    EXPECT_GT(ink, 20000u);         // text, rules and lines: not a blank page
+    EXPECT_GT(band_green, 10000u);  // the plot's lambda band, in the band and rich
+    EXPECT_GT(band_red, 10000u);
+    EXPECT_GT(outcome_red, 20u);  // the outcomes other than ok
+}
 
 }  // namespace
