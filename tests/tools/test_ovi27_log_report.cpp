@@ -158,6 +158,7 @@ protected:
     {
         WriteFileText(GIORNALE_FILE, kLog);
         WriteRecording("100600", "en", "/dev/ttyUSB0");  // during the first connection
+        WriteRecording("100630", "en", "/dev/ttyUSB0");  // and a second visit
         WriteRecording("100700", "fr", "/dev/ttyS1");    // then, by another edition
         WriteRecording("103000", "en", "/dev/ttyUSB0");  // between the connections
     }
@@ -210,11 +211,19 @@ TEST_F(OviLogReport, PageOfTheFirstConnection)
             << file << "\n"
             << restore;
 
-    // Only the recording made by this edition on this port during the connection.
-    EXPECT_EQ(Count(page, "<svg"), 1u);
-    EXPECT_NE(page.find("Live data recording 1 of 1: 20260301-100600.csv"), std::string::npos);
+    // Only the recordings made by this edition on this port during the connection, each with its
+    // plot; the two plots' ids (their glyphs, their clips) never the same.
+    EXPECT_EQ(Count(page, "<svg"), 2u);
+    EXPECT_NE(page.find("Live data recording 1 of 2: 20260301-100600.csv"), std::string::npos);
+    EXPECT_NE(page.find("Live data recording 2 of 2: 20260301-100630.csv"), std::string::npos);
     EXPECT_EQ(page.find("20260301-100700"), std::string::npos);
     EXPECT_EQ(page.find("20260301-103000"), std::string::npos);
+    std::vector<std::string> ids;
+    for (size_t p = page.find(" id=\""); p != std::string::npos; p = page.find(" id=\"", p + 1))
+        ids.push_back(page.substr(p + 5, page.find('"', p + 5) - p - 5));
+    EXPECT_GT(ids.size(), 20u);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
     EXPECT_NE(page.find("frames          41"), std::string::npos);
 }
 
@@ -295,43 +304,60 @@ bool Installed(const std::string& program)
     return false;
 }
 
-// The page as a reader sees it: headless Chromium prints it to PDF and takes its picture. The
-// PDF's pages are A4, the recording starts a page of its own, and the picture shows the text and
-// the plot (its lambda band's colours are drawn, so the inline SVG was read). The PDF and the
-// picture are left in the test output to be looked at.
-TEST_F(OviLogReport, RenderedByChromiumOnA4)
+// Headless Chromium run on the page `html` of the current folder with `args`, in a profile of the
+// test's own.
+ToolRun Chromium(const std::string& args, const std::string& html)
 {
-    if (!Installed("chromium")) GTEST_SKIP() << "chromium is not installed (make deps)";
-    ASSERT_EQ(Tool("report --connection 1 -o job.html").status, 0);
-    const std::string page = "file://" + (cartella.Dir() / "job.html").string();
-    const std::string chromium =
-        "120 chromium --headless --no-sandbox --disable-gpu --no-first-run --user-data-dir=profile "
-        "--hide-scrollbars ";
-    ToolRun pdf = RunTool(
-        "timeout", chromium + "--no-pdf-header-footer --print-to-pdf=job.pdf '" + page + "'");
-    ASSERT_EQ(pdf.status, 0) << pdf.err;
-    ToolRun png = RunTool("timeout",
-                          chromium + "--window-size=1000,2400 --screenshot=job.png '" + page + "'");
-    ASSERT_EQ(png.status, 0) << png.err;
-    fs::copy_file("job.pdf", OutputPath("report.pdf"), fs::copy_options::overwrite_existing);
-    fs::copy_file("job.png", OutputPath("report.png"), fs::copy_options::overwrite_existing);
+    return RunTool("timeout",
+                   "120 chromium --headless --no-sandbox --disable-gpu --no-first-run "
+                   "--user-data-dir=profile --hide-scrollbars " +
+                       args + " 'file://" + (fs::current_path() / html).string() + "'");
+}
 
-    ToolRun info = RunTool("pdfinfo", "-f 1 -l 100 job.pdf");
-    ASSERT_EQ(info.status, 0) << info.err;
+// The page printed to job.pdf: the number of its pages, and how many of them are A4.
+std::pair<size_t, size_t> PrintedPages(const std::string& html)
+{
+    const ToolRun pdf = Chromium("--no-pdf-header-footer --print-to-pdf=job.pdf", html);
+    EXPECT_EQ(pdf.status, 0) << pdf.err;
+    const ToolRun info = RunTool("pdfinfo", "-f 1 -l 100 job.pdf");
+    EXPECT_EQ(info.status, 0) << info.err;
     size_t pages = 0, a4 = 0;
     for (const std::string& l : Lines(info.out)) {
         if (l.rfind("Page ", 0) != 0 || l.find(" size: ") == std::string::npos) continue;
         ++pages;
         if (l.find("(A4)") != std::string::npos) ++a4;
     }
-    EXPECT_EQ(pages, 2u) << info.out;
-    EXPECT_EQ(a4, pages) << info.out;
-    ToolRun first = RunTool("pdftotext", "-f 1 -l 1 -layout job.pdf -");
-    ToolRun second = RunTool("pdftotext", "-f 2 -l 2 -layout job.pdf -");
-    EXPECT_NE(first.out.find("Restore points"), std::string::npos) << first.out;
-    EXPECT_NE(first.out.find("restore/20260301-100400-39-before-erase.ovi"), std::string::npos);
-    EXPECT_EQ(first.out.find("Live data recording"), std::string::npos) << first.out;
-    EXPECT_NE(second.out.find("Live data recording 1 of 1"), std::string::npos) << second.out;
+    return {pages, a4};
+}
+
+// The text of one page of job.pdf.
+std::string PageText(int page)
+{
+    const std::string n = std::to_string(page);
+    return RunTool("pdftotext", "-f " + n + " -l " + n + " -layout job.pdf -").out;
+}
+
+// The page as a reader sees it: headless Chromium prints it to PDF and takes its picture. The
+// PDF's pages are A4, each recording starts a page of its own, and the picture shows the text and
+// the plot (its lambda band's colours are drawn, so the inline SVG was read). The PDF and the
+// picture are left in the test output to be looked at.
+TEST_F(OviLogReport, RenderedByChromiumOnA4)
+{
+    if (!Installed("chromium")) GTEST_SKIP() << "chromium is not installed (make deps)";
+    ASSERT_EQ(Tool("report --connection 1 -o job.html").status, 0);
+    const auto [pages, a4] = PrintedPages("job.html");
+    EXPECT_EQ(pages, 3u);
+    EXPECT_EQ(a4, pages);
+    const std::string first = PageText(1);
+    EXPECT_NE(first.find("Restore points"), std::string::npos) << first;
+    EXPECT_NE(first.find("restore/20260301-100400-39-before-erase.ovi"), std::string::npos);
+    EXPECT_EQ(first.find("Live data recording"), std::string::npos) << first;
+    EXPECT_NE(PageText(2).find("Live data recording 1 of 2"), std::string::npos) << PageText(2);
+    EXPECT_NE(PageText(3).find("Live data recording 2 of 2"), std::string::npos) << PageText(3);
+    const ToolRun png = Chromium("--window-size=1000,2400 --screenshot=job.png", "job.html");
+    ASSERT_EQ(png.status, 0) << png.err;
+    fs::copy_file("job.pdf", OutputPath("report.pdf"), fs::copy_options::overwrite_existing);
+    fs::copy_file("job.png", OutputPath("report.png"), fs::copy_options::overwrite_existing);
 
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
@@ -352,6 +378,35 @@ TEST_F(OviLogReport, RenderedByChromiumOnA4)
     EXPECT_GT(band_green, 10000u);  // the plot's lambda band, in the band and rich
     EXPECT_GT(band_red, 10000u);
     EXPECT_GT(outcome_red, 20u);  // the outcomes other than ok
+}
+
+// A connection of a hundred writes prints on more than one page: the table of changes breaks
+// between its rows, its head repeated at the top of the next page, every row whole on one page
+// (a setting's long name takes more than one line in its column).
+TEST_F(OviLogReport, ALongTableBreaksBetweenRowsWithItsHead)
+{
+    if (!Installed("chromium")) GTEST_SKIP() << "chromium is not installed (make deps)";
+    std::string log = kLog + "2026-03-02T09:00:00Z,en,/dev/ttyUSB0,27,connect,,,,39,,,ok\n";
+    for (int i = 10; i < 110; ++i)
+        log += "2026-03-02T09:01:00Z,en,/dev/ttyUSB0,27,write,SETTING " + std::to_string(i) +
+               " A NAME LONG ENOUGH TO TAKE LINES OF ITS COLUMN ENDS,Par 1,1,2,1 V,2 V,ok\n";
+    WriteFileText(GIORNALE_FILE, log);
+    ASSERT_EQ(Tool("report -o job.html").status, 0);
+    const auto [pages, a4] = PrintedPages("job.html");
+    ASSERT_GT(pages, 2u);
+    EXPECT_EQ(a4, pages);
+    // Each row's lines on the same page: as many rows begin on a page as end there.
+    size_t rows = 0;
+    for (int p = 1; p <= static_cast<int>(pages); ++p) {
+        const std::string text = PageText(p);
+        const size_t begun = Count(text, "SETTING "), ended = Count(text, "ENDS");
+        EXPECT_EQ(begun, ended) << "page " << p << "\n" << text;
+        if (begun > 0)
+            EXPECT_NE(text.find("Before → after"), std::string::npos) << "page " << p << "\n"
+                                                                      << text;
+        rows += begun;
+    }
+    EXPECT_EQ(rows, 100u);
 }
 
 }  // namespace

@@ -188,7 +188,7 @@ footer { margin-top: 2em; font-size: 9pt; color: #555; }
   :root { font-size: 10pt; }
   body { max-width: none; margin: 0; padding: 0; }
   section.recording { break-before: page; }
-  th { background: none; border-bottom: 1.5px solid #000; }
+  thead th { background: none; border-bottom: 1.5px solid #000; }
   pre.summary { background: none; border: 1px solid #ccc; }
 }
 )";
