@@ -1,6 +1,7 @@
 // ovi27-log jobs over a job log of 200 000 lines (a workshop's years: connections with their
 // writes, loads, saves and resets, one line each as the editions append them): wall and processor
-// time of the tool and its largest resident memory, for the table and for --csv.
+// time of the tool and its largest resident memory, for the table and for --csv, and for the
+// report of its last connection, which reads the whole log as the table does.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -60,6 +61,11 @@ BENCHMARK(BM_JobsTable)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_JobsCsv(benchmark::State& state) { Measure(state, {"jobs", Log(), "--csv"}); }
 BENCHMARK(BM_JobsCsv)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Report(benchmark::State& state) {
+    Measure(state, {"report", Log(), "-o", std::string(OVI27_BENCH_OUTPUT_DIR) + "/report.html"});
+}
+BENCHMARK(BM_Report)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
