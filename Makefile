@@ -6,16 +6,27 @@ PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libx11-dev libpng-dev l
             x11-apps imagemagick zlib1g-dev dpkg-dev file clang libclang-rt-dev clang-format \
             libcli11-dev scdoc man-db groff-base lintian desktop-file-utils \
             libplplot-dev plplot-driver-cairo chromium poppler-utils
+# The Windows build's own: the cross compiler, Wine for its tests, the installer's compiler, and
+# what Debian's source packages of SDL2 and libpng are unpacked and built with.
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev \
+                    wine wine64 nsis dpkg-dev
 JOBS ?= $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps check configure build asan tsan fuzz test demo bench package install clean
+.PHONY: all deps check configure build asan tsan fuzz test demo bench package install clean \
+        windows windows-test deps-windows install-packages
 
 all: build
 
 # Install the Debian packages that are missing (as root, or through sudo).
 deps:
-	@missing=""; for p in $(PACKAGES); do \
+	@$(MAKE) --no-print-directory install-packages LIST="$(PACKAGES)"
+
+deps-windows: deps
+	@$(MAKE) --no-print-directory install-packages LIST="$(WINDOWS_PACKAGES)"
+
+install-packages:
+	@missing=""; for p in $(LIST); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -49,6 +60,16 @@ fuzz: deps
 	@if command -v clang++ >/dev/null; then \
 	  cmake --preset fuzz && cmake --build --preset fuzz -j $(JOBS); \
 	else echo "clang++ not installed: the fuzz targets are skipped"; fi
+
+# The Windows build, cross-compiled into build-windows/ (the libraries Debian has no mingw build
+# of are built once into build-windows/deps), and its tests under Wine.
+windows: deps-windows
+	JOBS=$(JOBS) packaging/windows/deps.sh $(CURDIR)/build-windows/deps
+	packaging/windows/wine-env.sh build-windows sh -c \
+	  'cmake --preset windows && cmake --build --preset windows -j $(JOBS)'
+
+windows-test: windows
+	packaging/windows/wine-env.sh build-windows ctest --preset windows -j $(JOBS)
 
 # Every test: the code rules first, the normal build (end-to-end test included), then the
 # sanitizer builds, then a bounded run of each fuzz target; the Debian package is built on the way.

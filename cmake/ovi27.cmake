@@ -36,13 +36,18 @@ function(ovi27_program target)
 endfunction()
 
 # ovi27_test(<name> SOURCES ... [SYSTEM [EDITION en|it|fr]] [SCREEN headless|realtime|sdl]
-#            [LIBS ...] [LABELS ...] [PROPERTIES ...]): a GoogleTest binary with the test-support
+#            [POSIX_SOURCES ...] [LIBS ...] [LABELS ...] [PROPERTIES ...]): a GoogleTest binary with the test-support
 # library (tests/support/), on the headless backend unless SCREEN names another (the tty tests
 # run on the real-time one, the windowed backend's own tests on sdl). SYSTEM links the whole
 # system (English texts unless EDITION says otherwise) with the simulated UART and unit.
-# PROPERTIES are further ctest properties of its tests (name value pairs).
+# PROPERTIES are further ctest properties of its tests (name value pairs). POSIX_SOURCES are left
+# out of the Windows build: tests of what only POSIX has (fork, signals, permission bits, fifos).
 function(ovi27_test name)
-  cmake_parse_arguments(T "SYSTEM" "EDITION;SCREEN" "SOURCES;LIBS;LABELS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(T "SYSTEM" "EDITION;SCREEN" "SOURCES;POSIX_SOURCES;LIBS;LABELS;PROPERTIES"
+                        ${ARGN})
+  if(NOT WIN32)
+    list(APPEND T_SOURCES ${T_POSIX_SOURCES})
+  endif()
   # A binary built for a named edition prefixes its tests with it: the same tests run per edition.
   set(prefix "")
   if(T_EDITION)

@@ -1,14 +1,19 @@
-// Current-directory file operations on top of POSIX: create only if new, existence, removal,
-// fopen, the directory's name, a DOS-like directory search, files written whole and DOS text
-// files.
+// Current-directory file operations on top of POSIX (on Windows, the C runtime's POSIX calls and
+// platform/core/win32_posix.h): create only if new, existence, removal, fopen, the directory's
+// name, a DOS-like directory search, files written whole and DOS text files.
 #include "platform/files.h"
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include "platform/core/win32_posix.h"
+using namespace win32_posix;
+#else
+#include <sys/file.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -149,6 +154,10 @@ FILE* make_temp(char* temp, int size) {
 
 // The temporary name put in place of `name`; with only_new, never over an existing entry.
 bool put_in_place(const char* temp, const char* name, int only_new) {
+#ifdef _WIN32
+    // One step either way: MoveFileEx replaces, or refuses an existing name.
+    return rename_over(temp, name, !only_new) == 0;
+#else
     if (!only_new) return std::rename(temp, name) == 0;
     if (::renameat2(AT_FDCWD, temp, AT_FDCWD, name, RENAME_NOREPLACE) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;  // EEXIST: taken
@@ -161,16 +170,19 @@ bool put_in_place(const char* temp, const char* name, int only_new) {
     // Nor links (a FAT stick): there the test and the rename can only be two steps.
     struct stat sb;
     return ::lstat(name, &sb) != 0 && errno == ENOENT && std::rename(temp, name) == 0;
+#endif
 }
 
 // The new name itself lasts once the directory is on the disk. The file is in place by then: a
 // failure here must not report it as not written.
 void sync_directory() {
+#ifndef _WIN32  // a folder's entries need no sync of their own there
     int dir = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
+#endif
 }
 
 FILE* replace_begin(const char* name, char* temp, int size, int fault) {
@@ -189,8 +201,10 @@ int replace_end(FILE* f, const char* temp, const char* name, int only_new, int f
     }
     bool ok = std::fflush(f) == 0 && !std::ferror(f);
     struct stat sb;
+#ifndef _WIN32  // a Windows file has no permission bits beyond read-only, which may_replace saw
     if (ok && ::stat(name, &sb) == 0 && S_ISREG(sb.st_mode))
         (void)::fchmod(::fileno(f), sb.st_mode & 0777);
+#endif
     if (ok) ok = fault != TEXT_FAULT_SYNC && ::fsync(::fileno(f)) == 0;
     const int closed = std::fclose(f);
     if (ok) ok = fault != TEXT_FAULT_CLOSE && closed == 0;
@@ -243,7 +257,11 @@ void file_remove_stale_temps(void) {
         const long pid = temp_owner(e->d_name);
         // Only a process that no longer exists here; one of another user's still runs (EPERM).
         if (pid <= 0 || pid > INT32_MAX || pid == static_cast<long>(::getpid())) continue;
+#ifdef _WIN32
+        if (process_runs(pid)) continue;
+#else
         if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+#endif
         gone.emplace_back(e->d_name);
     }
     ::closedir(d);
@@ -253,9 +271,16 @@ void file_remove_stale_temps(void) {
         int fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0) continue;
         struct stat sb;
+#ifdef _WIN32
+        // A file another program still has open cannot be removed there: no lock to ask.
+        const bool regular = ::fstat(fd, &sb) == 0 && S_ISREG(sb.st_mode);
+        ::close(fd);
+        if (regular) ::unlink(name.c_str());
+#else
         if (::fstat(fd, &sb) == 0 && S_ISREG(sb.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
             ::unlink(name.c_str());
         ::close(fd);
+#endif
     }
 }
 

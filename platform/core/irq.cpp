@@ -4,9 +4,13 @@
 // clock waiting for the next interrupt.
 #include "platform/irq.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <ctime>
@@ -41,10 +45,19 @@ thread_local void (*after_enable)(void) = nullptr;  // when_enabled's call, pend
 thread_local int wakes_held = 0;                    // hold_wakeups nesting on this thread
 thread_local bool wake_held = false;                // a wake-up held back meanwhile
 
+#ifdef _WIN32
+// An auto-reset event: a wake-up sent while nobody waits is taken by the next wait, and the wait
+// takes it away.
+HANDLE wake_event() {
+    static const HANDLE e = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    return e;
+}
+#else
 int wake_fd() {
     static const int fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     return fd;
 }
+#endif
 
 // Whether the interrupt just served is one a waiter waits for: any one, unless the only waiter
 // gave a test, which is then asked (on this thread, under the interrupt lock when the caller
@@ -61,12 +74,19 @@ void wake_waiters() {
         wake_held = true;
         return;
     }
+#ifdef _WIN32
+    if (waiters.load() > 0 && wake_event() != nullptr) {
+        wakeups.fetch_add(1);
+        SetEvent(wake_event());
+    }
+#else
     if (waiters.load() > 0 && wake_fd() >= 0) {
         wakeups.fetch_add(1);
         const uint64_t one = 1;
         ssize_t r = write(wake_fd(), &one, sizeof one);
         (void)r;
     }
+#endif
 }
 }  // namespace
 
@@ -161,6 +181,22 @@ bool line_ready(uint64_t& seen, int (*ready)(void)) {
     return ready != nullptr ? ready() != 0 : came;
 }
 
+#ifdef _WIN32
+// There the descriptors are not waited for: the window's backend looks at its events itself.
+void wait_for_interrupt(uint64_t seen, uint64_t timeout_us, const int*, int, int (*ready)(void)) {
+    wake_test.store(ready);
+    waiters.fetch_add(1);
+    const bool sleep = ready != nullptr ? ready() == 0 : served.load() == seen;
+    // Rounded up to the millisecond, the wait's unit.
+    const DWORD ms = timeout_us == UINT64_MAX ? INFINITE
+                     : timeout_us >= 1000ull * MAXDWORD
+                         ? MAXDWORD - 1
+                         : static_cast<DWORD>((timeout_us + 999) / 1000);
+    if (sleep && wake_event() != nullptr) WaitForSingleObject(wake_event(), ms);
+    waiters.fetch_sub(1);
+    wake_test.store(nullptr);
+}
+#else
 void wait_for_interrupt(uint64_t seen, uint64_t timeout_us, const int* fds, int n,
                         int (*ready)(void)) {
     pollfd p[4];
@@ -182,5 +218,6 @@ void wait_for_interrupt(uint64_t seen, uint64_t timeout_us, const int* fds, int 
         (void)r;
     }
 }
+#endif
 
 }  // namespace core

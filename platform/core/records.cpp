@@ -1,11 +1,17 @@
-// The append-only records on top of POSIX: appends whole under flock, a last line cut short taken
+// The append-only records on top of POSIX (on Windows, the C runtime's POSIX calls and
+// platform/core/win32_posix.h): appends whole under an advisory lock, a last line cut short taken
 // out at open, syncs put off to the next key read, and the recordings' folder.
 #include "platform/records.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include "platform/core/win32_posix.h"
+using namespace win32_posix;
+#else
+#include <sys/file.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -179,7 +185,7 @@ int folder_make(const char* path, char* why, int why_size) {
     for (size_t i = 1; i <= p.size(); ++i) {
         if (i < p.size() && p[i] != '/') continue;
         std::string part = p.substr(0, i);
-        if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) {
+        if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) {
             give_reason(why, why_size, errno);
             return 1;
         }

@@ -21,6 +21,7 @@
 #include "platform/graphics.h"
 #include "tests/link/scenario.h"
 #include "tests/support/names.h"
+#include "tests/support/posix_only.h"
 #include "tests/support/scratch.h"
 #include "tests/support/screen.h"
 #include "workshop/giornale.h"
@@ -70,6 +71,9 @@ inline std::vector<unsigned> Tones()
 // unreadable file is what it is for an installer.
 inline void AsOrdinaryUser(const std::function<void()>& fn)
 {
+#ifdef _WIN32
+    fn();  // no superuser there: a read-only attribute stops every program
+#else
     const bool root = ::geteuid() == 0;
     if (root) {
         ASSERT_EQ(::seteuid(65534), 0);
@@ -78,6 +82,7 @@ inline void AsOrdinaryUser(const std::function<void()>& fn)
     if (root) {
         ASSERT_EQ(::seteuid(0), 0);
     }
+#endif
 }
 
 class FileTest : public UnitOnPort {

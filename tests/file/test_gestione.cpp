@@ -258,6 +258,9 @@ class Denied : public FileTest, public ::testing::WithParamInterface<DeniedCase>
 TEST_P(Denied, EscOnTheMessageLeavesTheScreen)
 {
     const DeniedCase& c = GetParam();
+    if (CaseIsOneOf(c.name, {"LoadOfAnUnreadableFile", "SaveInAReadOnlyDirectory",
+                             "OverwriteInAReadOnlyDirectory"}))
+        POSIX_ONLY("an unreadable file, a folder that refuses new files");
     c.make();
     const auto files = Entries();
     headless::keys(c.keys);
@@ -437,6 +440,7 @@ class ReadOnly : public FileTest, public ::testing::WithParamInterface<ReadOnlyC
 TEST_P(ReadOnly, FileIsNotOverwritten)
 {
     const ReadOnlyCase& c = GetParam();
+    if (CaseIsOneOf(c.name, {"AnotherUsersFileForAnInstaller"})) POSIX_ONLY("another user's file");
     WriteBytes("car.ovi", Block(0x11, 0));
     ASSERT_EQ(::chmod("car.ovi", c.mode), 0);
     // The directory lets anyone make files: only the file's own mode stands in the way.
@@ -471,6 +475,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, ReadOnly,
 // A file that may be written is replaced whole and keeps its permissions.
 TEST_F(Screen_, AnOverwrittenFileKeepsItsMode)
 {
+    POSIX_ONLY("permission bits");
     WriteBytes("car.ovi", Block(0x11, 0));
     ASSERT_EQ(::chmod("car.ovi", 0640), 0);
     SetBlock(Block(0x40, 1));
@@ -485,6 +490,7 @@ TEST_F(Screen_, AnOverwrittenFileKeepsItsMode)
 
 TEST_F(Screen_, RepeatedSavesKeepNoFileOpen)
 {
+    POSIX_ONLY("descriptors counted in /proc");
     const int before = OpenHandles();
     for (char c = 'a'; c <= 'l'; c++)
         headless::keys(std::string("1") + c + "\r", 5000u * static_cast<unsigned>(c - 'a'));

@@ -116,6 +116,7 @@ TEST_F(Transfer, AClosedWindowStopsASaveAndLeavesTheKeysAlone)
 
 TEST_F(Transfer, SaveInAReadOnlyDirectoryAsksNothingAndKeepsTheOldFile)
 {
+    POSIX_ONLY("a folder that refuses new files");
     const Bytes old = Block(0x11, 0);
     WriteBytes("car.ovi", old);
     fs::permissions(".", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
@@ -179,6 +180,8 @@ class LoadBadFile : public FileTest, public ::testing::WithParamInterface<BadFil
 
 TEST_P(LoadBadFile, SendsNothing)
 {
+    if (CaseIsOneOf(GetParam().name, {"Unreadable"}))
+        POSIX_ONLY("a file its mode makes unreadable");
     const Bytes before = UnitBlock();
     GetParam().make();
     strcpy(nome, "car.ovi");

@@ -456,7 +456,7 @@ TEST_F(Link, ConnectionGivesUpAfterTwentyOneWaitsWithoutPauses)
     });
     headless::key(' ');
     EXPECT_EXIT(Connessione((int8_t)OVI27_CUSTOMER_CODE), ::testing::ExitedWithCode(1),
-                "duration [0-9]+ us: ok");
+                "duration \\S+ us: ok");  // \S: GoogleTest's own regex on Windows has no [...]
 }
 
 // ---------------------------------------------------------------- disconnection

@@ -6,6 +6,7 @@
 #include "ovi27/ovi27.h"
 #include "platform/simuart/simuart.h"
 #include "tests/giornale/giornale_fixture.h"
+#include "tests/support/posix_only.h"
 
 namespace {
 
@@ -176,6 +177,7 @@ TEST_F(Ricollegamento_, WindowClosedInsideABracketSwitchesProgrammingOffFirst)
 // status.
 TEST_F(Ricollegamento_, SignalAtAKeyReadDisconnectsAndLogsIt)
 {
+    POSIX_ONLY("signals (a console's Ctrl+C comes with the windowed edition)");
     for (int sig : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(sig);
         std::error_code ec;

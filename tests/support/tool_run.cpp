@@ -2,7 +2,9 @@
 // tool_run.h).
 #include "tests/support/tool_run.h"
 
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 #include <cstdio>
 #include <fstream>
@@ -11,16 +13,27 @@
 ToolRun RunTool(const std::string& tool, const std::string& args, const std::filesystem::path& dir)
 {
     const std::filesystem::path err = dir.empty() ? "err.txt" : dir / "err.txt";
+#ifdef _WIN32
+    // cmd.exe's quoting: double quotes, and cd /d for a folder on another drive.
+    std::string cmd = "\"" + tool + "\" " + args + " 2>err.txt";
+    if (!dir.empty()) cmd = "cd /d \"" + dir.string() + "\" && " + cmd;
+    FILE* p = _popen(("\"" + cmd + "\"").c_str(), "rb");
+#else
     std::string cmd = "'" + tool + "' " + args + " 2>err.txt";
     if (!dir.empty()) cmd = "cd '" + dir.string() + "' && " + cmd;
-    ToolRun r;
     FILE* p = popen(cmd.c_str(), "r");
+#endif
+    ToolRun r;
     if (p == nullptr) return r;
     char buf[4096];
     size_t n;
     while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+#ifdef _WIN32
+    r.status = _pclose(p);
+#else
     const int w = pclose(p);
     r.status = WIFEXITED(w) ? WEXITSTATUS(w) : -1;
+#endif
     r.err = FileText(err);
     return r;
 }

@@ -109,7 +109,11 @@ TEST_P(SchermoOutOfMemory, TextScreenMessageAndStatusOne)
             fprintf(stderr, "save_screen returned\n");
         },
         ::testing::ExitedWithCode(1),
+#ifdef _WIN32  // GoogleTest's own regex there: its . takes no line end
+        "Error: Out of Memory\n\n\\[console Error: Out of Memory at 5,12 stdout=1 graphics=0\\]");
+#else
         "Error: Out of Memory.*\\[console Error: Out of Memory at 5,12 stdout=1 graphics=0\\]");
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, SchermoOutOfMemory, ::testing::Values(0L, 1L, 3L),
