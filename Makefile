@@ -5,7 +5,7 @@ PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libx11-dev libpng-dev l
             libbenchmark-dev hershey-fonts-data console-setup-linux xvfb xauth xdotool \
             x11-apps imagemagick zlib1g-dev dpkg-dev file clang libclang-rt-dev clang-format \
             libcli11-dev scdoc man-db groff-base lintian desktop-file-utils \
-            libplplot-dev plplot-driver-cairo chromium poppler-utils
+            libplplot-dev plplot-driver-cairo chromium fonts-liberation poppler-utils
 # The Windows build's own: the cross compiler, Wine for its tests, the installer's compiler, and
 # what Debian's source packages of SDL2 and libpng are unpacked and built with.
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev \
