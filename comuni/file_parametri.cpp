@@ -88,6 +88,18 @@ uint8_t RiempiFile(uint8_t start_address, uint8_t n_elementi)
     return esito;
 }
 
+uint8_t FileIntero(uint8_t n_elementi, uint8_t* buffer)
+{
+    size_t letti;
+    FILE* f = file_open(nome, "rb");
+
+    if (f == nullptr) return 1;
+    letti = fread(buffer, 1, (size_t)n_elementi + 2, f);
+    if (ferror(f)) letti = 0;
+    fclose(f);
+    return letti == (size_t)n_elementi + 1 ? 0 : 1;
+}
+
 // Parameters the unit has acknowledged during the load under way.
 static int16_t acquisiti;
 
@@ -96,20 +108,11 @@ static uint8_t LeggiFileIntero(uint8_t start_address, uint8_t default_address, u
 {
     uint8_t buffer[257];
     uint8_t esito;
-    size_t letti;
-    FILE* f;
     uint16_t k;
 
     // The whole file first: nothing goes to the unit from a file that cannot be read to its end
     // or does not hold exactly the block.
-    f = file_open(nome, "rb");
-    if (f == nullptr) return 2;
-    letti = fread(buffer, 1, (size_t)n_elementi + 2, f);
-    if (ferror(f) || letti != (size_t)n_elementi + 1) {
-        fclose(f);
-        return 2;
-    }
-    fclose(f);
+    if (FileIntero(n_elementi, buffer) != 0) return 2;
 
     // The log has the load from its start: a load that never ends (a kill) is known.
     GiornaleCaricamentoInizio(nome);

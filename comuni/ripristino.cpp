@@ -19,8 +19,8 @@
 
 int8_t punti_ripristino = 1;
 
-// Why the last restore point could not be written ("" after one that was).
-static char perche[96];
+// What could not be written and why ("restore/: Not a directory"), "" after a point kept.
+static char perche[160];
 
 const char* PuntoRipristinoPerche(void) { return perche; }
 
@@ -36,12 +36,13 @@ static void Nome(char* file, int n, const struct tm* ora, const char* azione, in
 }
 
 // The refusal, said once on standard error: what was not written, why, and the way on.
-static uint8_t NonScritto(const char* cosa, const char* file)
+static uint8_t NonScritto(const char* cosa, const char* motivo, const char* file)
 {
+    snprintf(perche, sizeof perche, "%s: %s", cosa, motivo);
     fprintf(stderr,
-            "ovi27: restore point %s not written (%s): nothing was sent to the unit; "
+            "ovi27: restore point not written (%s): nothing was sent to the unit; "
             "--no-restore-points goes on without restore points\n",
-            cosa, perche);
+            perche);
     GiornaleRipristino(file, 2);
     return 2;
 }
@@ -53,6 +54,7 @@ uint8_t PuntoRipristino(const char* azione, char* file, int n)
     struct tm ora = *localtime(&adesso);
     int copia;
     int esiste = 0;
+    char motivo[96];
 
     if (n > 0) file[0] = 0;
     perche[0] = 0;
@@ -60,8 +62,11 @@ uint8_t PuntoRipristino(const char* azione, char* file, int n)
     Nome(file, n, &ora, azione, 1);
 
     // The folder first: a point that could not be kept is not worth the unit's time.
-    if (folder_make(CARTELLA_RIPRISTINO, perche, (int)sizeof perche) != 0)
-        return NonScritto(CARTELLA_RIPRISTINO "/", file);
+    if (folder_make(CARTELLA_RIPRISTINO, motivo, (int)sizeof motivo) != 0) {
+        if (file_is_regular(CARTELLA_RIPRISTINO))
+            snprintf(motivo, sizeof motivo, "a file of that name is in the way");
+        return NonScritto(CARTELLA_RIPRISTINO "/", motivo, file);
+    }
     if (LeggiParametri(PRIMO_PARAMETRO, ULTIMO_OFFSET, buffer) != 0) {
         GiornaleRipristino(file, pressed ? 3 : 1);
         return 1;
@@ -69,13 +74,12 @@ uint8_t PuntoRipristino(const char* azione, char* file, int n)
     // An older point is never replaced: a second one in the same second gets "-2", ...
     for (copia = 1; copia <= COPIE_MAX; copia++) {
         Nome(file, n, &ora, azione, copia);
-        if (file_write_new(file, buffer, (int)sizeof buffer, &esiste, perche, (int)sizeof perche) ==
+        if (file_write_new(file, buffer, (int)sizeof buffer, &esiste, motivo, (int)sizeof motivo) ==
             0) {
             GiornaleRipristino(file, 0);
             return 0;
         }
-        if (!esiste) return NonScritto(file, file);
+        if (!esiste) return NonScritto(file, motivo, file);
     }
-    snprintf(perche, sizeof perche, "too many restore points in one second");
-    return NonScritto(file, file);
+    return NonScritto(file, "too many restore points in one second", file);
 }

@@ -108,6 +108,9 @@ uint8_t LeggiParametri(uint8_t start_address, uint8_t n_elementi, uint8_t* buffe
 uint8_t RiempiFile(uint8_t start_address, uint8_t n_elementi);
 // Removes the temporary file of a save that has not ended; for the program's way out.
 void ScartaSalvataggio(void);
+// Reads the file `nome` into buffer (n_elementi + 2 bytes of room): 0 when it was read to its end
+// and holds exactly n_elementi + 1 bytes, as a load wants it; 1 otherwise.
+uint8_t FileIntero(uint8_t n_elementi, uint8_t* buffer);
 // Sends the file `nome` (exactly n_elementi + 1 bytes) to parameters start_address on, in
 // programming mode, all but default_address, then stores. 0 sent; 1 an exchange was given up (the
 // time-out screen has been shown); 3 a key stopped it (the key is taken); 2 the file could not be
@@ -128,8 +131,8 @@ uint8_t LeggiFile(uint8_t start_address, uint8_t default_address, uint8_t n_elem
 // caller starts the action only after 0.
 extern int8_t punti_ripristino;  // 1 (the default): restore points are taken; 0: none
 uint8_t PuntoRipristino(const char* azione, char* file, int n);
-// Why the last restore point was not written ("permission denied", "Not a directory" ...), "" when
-// it was.
+// What the last restore point could not write and why ("restore/: a file of that name is in the way",
+// "restore/....ovi: permission denied"), "" when it was written.
 const char* PuntoRipristinoPerche(void);
 
 extern char file_buffer[300][13];  // the names found, sorted
