@@ -19,9 +19,9 @@ namespace {
 std::string HelpText(const std::string& p)
 {
     const std::string first = tty::built_in_device(0), second = tty::built_in_device(1);
-    return "Usage: " + p +
-           " [--port DEVICE [--port DEVICE]] [--dir DIR | --workshop] [--no-restore-points]\n" +
-           "       " + p + " --list-ports | --help | --version\n" +
+    return "Usage: " + p + " [--port DEVICE [--port DEVICE]] [--dir DIR | --workshop]\n" +
+           "       " + std::string(p.size(), ' ') + " [--no-restore-points]\n" + "       " + p +
+           " --list-ports | --help | --version\n" +
            "\n"
            "The workshop tool of the OVI 27 gas control unit, on a serial line. It searches\n"
            "for the unit on " +

@@ -224,6 +224,7 @@ struct Fallimento {
     const char* esito;  // the job-log line's outcome
     const char* detto;  // on standard error ("" nothing)
     bool letture;       // the unit was read at all
+    bool time_out;      // the time-out screen was shown
 };
 
 void PrintTo(const Fallimento& f, std::ostream* os) { *os << f.nome; }
@@ -281,6 +282,7 @@ TEST_P(OgniFallimento, NothingIsWrittenToTheUnit)
               0);
     if (Punti().size() > 0) ADD_FAILURE() << "a restore point was kept: " << Punti()[0];
 
+    EXPECT_EQ(scenario::drawn("TIMEOUT ERROR !") != nullptr, c.time_out);
     if (*c.detto) {
         EXPECT_EQ(std::count(detto.begin(), detto.end(), '\n'), 1) << detto;
         EXPECT_NE(detto.find(c.detto), std::string::npos) << detto;
@@ -301,11 +303,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The unit answers 20 more requests, then nothing: the reads give up with the time-out
         // screen, as a save's do.
-        Fallimento{"UnitGoesSilent", Nulla, false, "given up", "", true},
-        Fallimento{"KeyDuringTheReads", Nulla, true, "stopped by a key", "", true},
+        Fallimento{"UnitGoesSilent", Nulla, false, "given up", "", true, true},
+        Fallimento{"KeyDuringTheReads", Nulla, true, "stopped by a key", "", true, false},
         // A file where the folder should be: refused before the unit is read.
         Fallimento{"FileNamedRestore", [](sim::Unit&) { WriteBytes("restore", Bytes{1}); }, false,
-                   "not written", "restore/: a file of that name is in the way", false}),
+                   "not written", "restore/: a file of that name is in the way", false, false}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 // A read-only restore/ (for an installer, not the superuser): the unit is read, the point cannot
