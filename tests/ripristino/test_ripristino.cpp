@@ -317,10 +317,7 @@ TEST_F(Ripristino_, ReadOnlyFolderRefusesAndSendsNothing)
     ASSERT_EQ(::mkdir("restore", 0555), 0);
     ASSERT_EQ(::chmod(cartella->Dir().c_str(), 0777), 0);
     std::string detto;
-    Programma("4y");
-    headless::checkpoint(
-        [] { headless::write_png(scenario::output_path("ripristino_ReadOnlyFolder.png")); });
-    Programma("x");
+    Programma("4yx");  // x dismisses the refusal
     file_test::AsOrdinaryUser([&] { detto = Corsa(""); });
 
     const auto r = Richieste();
