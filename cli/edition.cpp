@@ -20,14 +20,16 @@ std::string HelpText(const std::string& p)
 {
     const std::string first = tty::built_in_device(0), second = tty::built_in_device(1);
     return "Usage: " + p + " [--port DEVICE [--port DEVICE]] [--dir DIR | --workshop]\n" +
-           "       " + p + " --list-ports | --help | --version\n" +
+           "       " + std::string(p.size(), ' ') + " [--no-restore-points]\n" + "       " + p +
+           " --list-ports | --help | --version\n" +
            "\n"
            "The workshop tool of the OVI 27 gas control unit, on a serial line. It searches\n"
            "for the unit on " +
            first + ", then on " + second +
            ", and works in the current folder\n"
            "(parameter files *.ovi, the password file bm.chr, screenshots, the job log\n"
-           "ovi27-jobs.csv and the live-data recordings in recordings/).\n"
+           "ovi27-jobs.csv, the live-data recordings in recordings/ and, before each load,\n"
+           "reset or erase, the unit's parameters as a restore point in restore/).\n"
            "\n"
            "  --port DEVICE   search DEVICE instead (given twice: the first, then the second);\n"
            "                  OVI27_PORT=DEVICE in the environment does the same for one device\n"
@@ -38,6 +40,9 @@ std::string HelpText(const std::string& p)
            kWorkshopFolder +
            " (made on first start); the desktop menu starts\n"
            "                  the editions this way\n"
+           "  --no-restore-points\n"
+           "                  load a file, reset or erase the unit at once, without keeping\n"
+           "                  its parameters in restore/ first\n"
            "  --help          this text\n"
            "  --version       the program's version\n"
            "\n"
@@ -109,6 +114,7 @@ int ParseEditionOptions(const std::string& program, const std::vector<std::strin
     // One device per --port: `--port a b` leaves b as a stray argument.
     cl.app.add_option("--port", o.ports)->allow_extra_args(false)->type_name("DEVICE");
     cl.app.add_flag("--list-ports", o.list_ports);
+    cl.app.add_flag("--no-restore-points", o.no_restore_points);
     CLI::Option* dir = cl.app.add_option("--dir", o.dir)->type_name("DIR");
     CLI::Option* workshop = cl.app.add_flag("--workshop", o.workshop);
     dir->excludes(workshop);
@@ -193,12 +199,13 @@ int ApplyEditionOptions(const std::string& program, const EditionOptions& o, con
     return cli::kGoOn;
 }
 
-int EditionCommandLine(int argc, char** argv)
+int EditionCommandLine(int argc, char** argv, EditionOptions* options)
 {
     const std::string program = cli::program_name(argc > 0 ? argv[0] : nullptr, "ovi27");
     EditionOptions o;
     const int end = ParseEditionOptions(program, cli::arguments(argc, argv),
                                         std::getenv("OVI27_PORT"), o, stdout, stderr);
     if (end != cli::kGoOn) return end;
+    if (options) *options = o;
     return ApplyEditionOptions(program, o, std::getenv("HOME"), stdout, stderr);
 }

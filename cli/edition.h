@@ -13,6 +13,9 @@ struct EditionOptions {
     bool list_ports = false;
     std::string dir;        // --dir
     bool workshop = false;  // --workshop: the workshop folder in the home folder
+    // --no-restore-points: a load, a reset or an erase starts at once, without keeping the unit's
+    // parameters in restore/ first (the frames on the line as they always were)
+    bool no_restore_points = false;
 };
 
 // The folder --workshop works in, below the home folder.
@@ -30,5 +33,6 @@ int ParseEditionOptions(const std::string& program, const std::vector<std::strin
 int ApplyEditionOptions(const std::string& program, const EditionOptions& o, const char* home,
                         std::FILE* out, std::FILE* err);
 
-// Both, for main: the status to end with, or -1 to start the program.
-int EditionCommandLine(int argc, char** argv);
+// Both, for main: the status to end with, or -1 to start the program with the options in
+// *options (when not null).
+int EditionCommandLine(int argc, char** argv, EditionOptions* options = nullptr);

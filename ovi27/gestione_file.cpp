@@ -145,13 +145,18 @@ static uint8_t Carica(void)
 {
     uint8_t tasto = '2';
     uint8_t stato;
+    uint8_t blocco[ULTIMO_OFFSET + 2];
     void* ptr1[4];
 
     save_screen(ptr1);
     stato = CercaFileVeska(0);
     if (stato == 0) {
-        if (!file_exists(file_name) ||
-            LeggiFile(PRIMO_PARAMETRO, PARAMETRO_ESCLUSO, ULTIMO_OFFSET) == 2)
+        // A file that will not be loaded is refused before the restore point: the unit is read
+        // only for a load that follows.
+        if (!file_exists(file_name) || FileIntero(ULTIMO_OFFSET, blocco) != 0)
+            tasto = AccessoNegato();
+        else if (PuntoPrima("load") == 0 &&
+                 LeggiFile(PRIMO_PARAMETRO, PARAMETRO_ESCLUSO, ULTIMO_OFFSET) == 2)
             tasto = AccessoNegato();
     } else if (stato == 2) {
         cleardevice();

@@ -156,7 +156,8 @@ static void ParametriStandard(void)
     do {
         ch = (uint8_t)getch();
         if (ch >= 'A' && ch <= 'Z') ch = (uint8_t)(ch - 'A' + 'a');
-        if (ch == 'y') Ripristino();
+        // The unit's parameters are kept first; the reset only once they are.
+        if (ch == 'y' && PuntoPrima("reset") == 0) Ripristino();
     } while (ch != 'y' && ch != 'n');
 }
 

@@ -61,6 +61,11 @@ void SpaccaReni(int8_t n_settaggi, const char* s);
 void GestioneFile(void);
 uint8_t InserisciNome(const char* s);
 void win_file(void);
+// Before a load, a reset or an erase (azione "load", "reset", "erase"): the restore point, with a
+// window over the screen while the unit is read and the reason, and a key, when it could not be
+// kept; the screen and its text style as they were afterwards. 0 go on (taken, or restore points
+// off); otherwise the action must not start.
+uint8_t PuntoPrima(const char* azione);
 
 // Regulation screens: idle, cruising, W.O.T. and other configuration. Each Configura... reads its
 // settings and pages through them; its Disegna... draws one setting and, with `inserimento` set,

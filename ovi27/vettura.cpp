@@ -295,8 +295,9 @@ uint8_t DisegnaSettaggio(uint8_t settaggio, uint8_t* buffer, int8_t inserimento,
     case 9: return CambiaCutOff(buffer, (uint8_t)cursore, n_righe);
     case ULTIMO_SETTAGGIO:
         // The memory erase: the unit goes back to its standard parameters; the screen ends. The
-        // log has it as the reset it is, not as a write of Cfg 7.
-        CancellaMemoria();
+        // log has it as the reset it is, not as a write of Cfg 7. The unit's parameters are kept
+        // first, and nothing is erased when they could not be: the screen ends all the same.
+        if (PuntoPrima("erase") == 0) CancellaMemoria();
         return 1;
     }
     esito = ScriviCfg(indirizzi_opzioni[settaggio], (uint8_t)cursore);

@@ -75,6 +75,12 @@ void floodfill(int x, int y, int border);            // fills with the fill colo
 
 void settextstyle(int font, int direction, int charsize);
 void settextjustify(int horiz, int vert);
+// The text style as it stands (font, direction, size, justification), so that a window drawn
+// over a screen can give the screen back its style afterwards.
+struct text_settings {
+    int font, direction, charsize, horiz, vert;
+};
+void text_settings_get(struct text_settings* t);
 void outtextxy(int x, int y, const char* textstring);  // text in code page 437
 int textwidth(const char* textstring);                 // pixels, in the current text style
 int textheight(const char* textstring);                // pixels, in the current text style

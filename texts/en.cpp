@@ -87,6 +87,11 @@ const char txt_accesso_negato[] = "FILE ACCESS DENIED";
 const char txt_cancella_file[] = "DO YOU WANT TO ERASE THE FILE? [Y/N]";
 const char txt_cancella_impossibile[] = "FILE ERASION IMPOSSIBLE";
 
+// Restore points.
+const char txt_punto_lettura[] = "RESTORE POINT: READING THE CONTROL UNIT ...";
+const char txt_punto_negato[] = "RESTORE POINT NOT WRITTEN, NOTHING SENT TO THE UNIT";
+const char txt_punto_senza[] = "START WITH --no-restore-points TO GO ON WITHOUT";
+
 // Regulation screens.
 const char txt_reg_off[] = "OFF";
 const char txt_reg_msec[] = " msec";

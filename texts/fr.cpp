@@ -89,6 +89,11 @@ const char txt_accesso_negato[] = "impossible d'acceder au file, acces refuse";
 const char txt_cancella_file[] = "es tu sur de vouloir \202ffacer le file [Y/N]";
 const char txt_cancella_impossibile[] = "\202ffacement du file impossible";
 
+// Restore points.
+const char txt_punto_lettura[] = "point de restauration: lecture de la centrale ...";
+const char txt_punto_negato[] = "point de restauration non ecrit, centrale inchangee";
+const char txt_punto_senza[] = "lancer avec --no-restore-points pour continuer sans";
+
 // Regulation screens.
 const char txt_reg_off[] = "deconnect\202e";
 const char txt_reg_msec[] = " msec";

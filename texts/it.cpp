@@ -87,6 +87,11 @@ const char txt_accesso_negato[] = "IMPOSSIBILE ACCEDERE AL FILE, ACCESSO NEGATO"
 const char txt_cancella_file[] = "SEI SICURO DI VOLERE CANCELLARE IL FILE [Y/N]";
 const char txt_cancella_impossibile[] = "IMPOSSIBILE CANCELLARE IL FILE";
 
+// Restore points.
+const char txt_punto_lettura[] = "PUNTO DI RIPRISTINO: LETTURA DELLA CENTRALINA ...";
+const char txt_punto_negato[] = "PUNTO DI RIPRISTINO NON SCRITTO, CENTRALINA INVARIATA";
+const char txt_punto_senza[] = "AVVIARE CON --no-restore-points PER PROSEGUIRE SENZA";
+
 // Regulation screens.
 const char txt_reg_off[] = "DISINSERITO";
 const char txt_reg_msec[] = " msec";

@@ -60,6 +60,11 @@ extern const char txt_accesso_negato[];        // "FILE ACCESS DENIED"
 extern const char txt_cancella_file[];         // "DO YOU WANT TO ERASE THE FILE? [Y/N]"
 extern const char txt_cancella_impossibile[];  // "FILE ERASION IMPOSSIBLE"
 
+// Restore points: the window over the screen while the unit is read, and the refusal.
+extern const char txt_punto_lettura[];  // "RESTORE POINT: READING THE CONTROL UNIT ..."
+extern const char txt_punto_negato[];   // "RESTORE POINT NOT WRITTEN, NOTHING SENT TO THE UNIT"
+extern const char txt_punto_senza[];    // "START WITH --no-restore-points TO GO ON WITHOUT"
+
 // Regulation screens (idle, cruising, W.O.T., other configuration): shared texts.
 extern const char txt_reg_off[];               // "OFF" shown for a function that is off
 extern const char txt_reg_msec[];              // " msec"

@@ -97,6 +97,10 @@ void ContornaTesto(const char* s, int16_t color, int16_t x_justify, int16_t y_ju
 extern char nome[13];           // file to save or load: 1 to 8 characters and the extension
 extern char file_name[13];      // name chosen in the browser
 extern const char* estensione;  // ".ovi"
+// Reads parameters start_address .. start_address + n_elementi into buffer, as a save reads
+// them: a failed read is asked again at the same address until the link gives up (its time-out
+// screen shown) or a key stops it (the key is taken whole). 0 all read; 1 not.
+uint8_t LeggiParametri(uint8_t start_address, uint8_t n_elementi, uint8_t* buffer);
 // Reads parameters start_address .. start_address + n_elementi into the file `nome`, which
 // appears (or is replaced) only once all of them are in. 0 saved; 1 stopped by the time-out screen
 // or by a key (the key is taken whole), nothing written; 2 the file could not be written or may
@@ -104,12 +108,32 @@ extern const char* estensione;  // ".ovi"
 uint8_t RiempiFile(uint8_t start_address, uint8_t n_elementi);
 // Removes the temporary file of a save that has not ended; for the program's way out.
 void ScartaSalvataggio(void);
+// Reads the file `nome` into buffer (n_elementi + 2 bytes of room): 0 when it was read to its end
+// and holds exactly n_elementi + 1 bytes, as a load wants it; 1 otherwise.
+uint8_t FileIntero(uint8_t n_elementi, uint8_t* buffer);
 // Sends the file `nome` (exactly n_elementi + 1 bytes) to parameters start_address on, in
 // programming mode, all but default_address, then stores. 0 sent; 1 an exchange was given up (the
 // time-out screen has been shown); 3 a key stopped it (the key is taken); 2 the file could not be
 // read whole or has another length, nothing sent. After a failed exchange nothing more of the
 // file and no store is sent, and programming mode is switched off once.
 uint8_t LeggiFile(uint8_t start_address, uint8_t default_address, uint8_t n_elementi);
+
+// Restore points. Before a load, a reset or an erase the unit's 60 parameters (0xA2 to 0xDD) are
+// read as a save reads them and kept, whole, as a new parameter file
+// restore/YYYYMMDD-HHMMSS-<customer code>-before-<azione>.ovi of the working folder (the folder
+// made when missing; "-2", "-3" ... before the extension when that name is taken), with its line
+// in the job log (action "restore", the file's path, outcome "ok", "given up", "stopped by a key"
+// or "not written"). The name goes into file (n characters). Nothing is drawn but what the reads
+// show: the time-out screen of a unit given up. 0 taken, or restore points are off (file empty,
+// nothing read or logged); 1 the unit was given up or a key stopped the reads (the key is taken
+// whole); 2 restore/ or the file could not be written, said once on standard error with the reason
+// and that --no-restore-points goes on without (the unit not read when it is the folder). The
+// caller starts the action only after 0.
+extern int8_t punti_ripristino;  // 1 (the default): restore points are taken; 0: none
+uint8_t PuntoRipristino(const char* azione, char* file, int n);
+// What the last restore point could not write and why ("restore/: a file of that name is in the way",
+// "restore/....ovi: permission denied"), "" when it was written.
+const char* PuntoRipristinoPerche(void);
 
 extern char file_buffer[300][13];  // the names found, sorted
 extern int16_t num_file;

@@ -322,6 +322,15 @@ void settextjustify(int horiz, int vert) {
     st.vjust = vert;
 }
 
+void text_settings_get(struct text_settings* t) {
+    if (!t) return;
+    t->font = st.font;
+    t->direction = HORIZ_DIR;
+    t->charsize = st.size;
+    t->horiz = st.hjust;
+    t->vert = st.vjust;
+}
+
 void outtextxy(int x, int y, const char* textstring) {
     if (!textstring) return;
     core::TextDraw entry{};

@@ -28,11 +28,16 @@ struct ParseCase {
     bool workshop = false;
     std::string out = "";  // what standard output begins with
     std::string err = "";  // what the one line on standard error holds
+    bool no_restore_points = false;
 };
 void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
 
 const ParseCase kCases[] = {
     {.name = "no option", .args = {}},
+    {.name = "no restore points",
+     .args = {"--no-restore-points", "--dir", "a"},
+     .dir = "a",
+     .no_restore_points = true},
     {.name = "one port", .args = {"--port", "/dev/ttyACM0"}, .ports = {"/dev/ttyACM0"}},
     {.name = "one port with equals", .args = {"--port=/dev/ttyACM0"}, .ports = {"/dev/ttyACM0"}},
     {.name = "two ports in order",
@@ -105,6 +110,7 @@ TEST_P(EditionParse, KeepsTheOptionsOrSaysWhatIsWrong)
         EXPECT_EQ(o.list_ports, c.list_ports);
         EXPECT_EQ(o.dir, c.dir);
         EXPECT_EQ(o.workshop, c.workshop);
+        EXPECT_EQ(o.no_restore_points, c.no_restore_points);
         EXPECT_EQ(said, "");
         EXPECT_EQ(wrong, "");
     } else if (c.status == 0) {
@@ -130,7 +136,7 @@ TEST(EditionHelp, NamesEveryOption)
     ASSERT_EQ(ParseEditionOptions("ovi27-it", {"--help"}, nullptr, o, out.file, err.file), 0);
     const std::string help = out.text();
     for (const char* word : {"--port", "--list-ports", "--dir", "--workshop", "--help", "--version",
-                             "OVI27_PORT", "Exit status", "ovi27-it"})
+                             "OVI27_PORT", "Exit status", "ovi27-it", "--no-restore-points"})
         EXPECT_NE(help.find(word), std::string::npos) << word;
 }
 

@@ -7,7 +7,9 @@
 # Exit 77 when the X tools are missing.
 
 # A script whose arguments differ sets these four itself before sourcing this file; it may set
-# the array app_args to the program's own arguments.
+# the array app_args to the program's own arguments. The program runs with --no-restore-points,
+# so that the unit sees a load, a reset and an erase with the frames they have always had, unless
+# the script sets restore_points=on.
 app=${app:-$1}
 simtool=${simtool:-$2}
 port=${port:-$3}
@@ -86,7 +88,10 @@ e2e_start() {
     for _ in $(seq 100); do [ -e "$port" ] && break; sleep 0.05; done
     [ -e "$port" ] || fail "ovi27-sim made no device at $port"
 
-    (cd "$out" && exec "$app" ${app_args[@]+"${app_args[@]}"}) >"$out/program.txt" 2>&1 &
+    local restore=(--no-restore-points)
+    [ "${restore_points:-}" = on ] && restore=()
+    (cd "$out" && exec "$app" ${restore[@]+"${restore[@]}"} ${app_args[@]+"${app_args[@]}"}) \
+        >"$out/program.txt" 2>&1 &
     app_pid=$!
 
     # Start-up: probe, connection, three reads, then the hardware version once graphics is up.

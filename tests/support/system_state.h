@@ -33,6 +33,10 @@ inline void ResetLink()
     LinkDimentica();
 }
 
+// comuni/ripristino.cpp: restore points off, so that a test sees a load, a reset or an erase
+// with the frames they always had; the tests of the restore points switch them on.
+inline void ResetRestorePoints() { punti_ripristino = 0; }
+
 // comuni/file_parametri.cpp: the names of the file to save or load.
 inline void ResetParameterFiles()
 {
@@ -109,6 +113,7 @@ inline void ResetSystem()
 {
     ResetDriver();
     ResetLink();
+    ResetRestorePoints();
     ResetParameterFiles();
     ResetBrowser();
     ResetStartUpTypes();

@@ -136,6 +136,17 @@ TEST_F(TextsFit, FileManagementTextsStayInTheirFramesAndWindow)
         ExpectWithin(draw(DEFAULT_FONT, 1, LEFT_TEXT, TOP_TEXT, 100, 240, s), 0, 639, s);
 }
 
+// Restore points: the reading message in the file-management's window, the refusal's lines
+// inside their wider window (20..619), a reason as long as the longest name a point takes.
+TEST_F(TextsFit, RestorePointTextsStayInTheirWindows)
+{
+    ExpectWithin(draw(DEFAULT_FONT, 1, LEFT_TEXT, CENTER_TEXT, 120, 240, txt_punto_lettura), 110,
+                 529, txt_punto_lettura);
+    for (const char* s : {txt_punto_negato, txt_punto_senza, txt_premi_tasto,
+                          "restore/20261213-154501-127-before-erase-99.ovi: permission denied"})
+        ExpectWithin(draw(DEFAULT_FONT, 1, CENTER_TEXT, CENTER_TEXT, 319, 230, s), 20, 619, s);
+}
+
 // Regulation screens: titles at the top, setting names on their one or two caption lines, hints
 // and values on the stored line, all inside the frame.
 TEST_F(TextsFit, RegulationScreenTextsStayInsideTheFrame)

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -298,6 +299,35 @@ TEST(OviLogTable, ConnectionsAreNumberedFromTheLogsFirst)
     EXPECT_EQ(l[1].rfind("== connection 2, 2026-03-02T10:00:00Z: p, ", 0), 0u) << l[1];
     EXPECT_NE(l[1].find("1 reset, "), std::string::npos) << l[1];
     EXPECT_NE(l[1].find("disconnected 2026-03-02T10:02:00Z"), std::string::npos) << l[1];
+}
+
+// Restore points are lines of the table like the others, with their file under the setting, and
+// the connection's summary counts them, those that were not taken apart.
+TEST(OviLogTable, RestorePointsShowInTheTableAndTheSummary)
+{
+    Cartella cartella;
+    WriteFileText("log.csv", kHeader +
+                                 "2026-03-01T10:00:00Z,en,p,27,connect,,,,39,,,ok\n"
+                                 "2026-03-01T10:01:00Z,en,p,27,restore,"
+                                 "restore/20260301-100100-39-before-load.ovi,,,,,,ok\n"
+                                 "2026-03-01T10:01:02Z,en,p,27,load,car.ovi,,,,,,started\n"
+                                 "2026-03-01T10:01:05Z,en,p,27,load,car.ovi,,,59,,,ok\n"
+                                 "2026-03-01T10:02:00Z,en,p,27,restore,"
+                                 "restore/20260301-100200-39-before-reset.ovi,,,,,,given up\n"
+                                 "2026-03-01T10:31:00Z,en,p,27,disconnect,,,,,,,ok\n");
+    ToolRun r = Tool("jobs log.csv");
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto l = Lines(r.out);
+    ASSERT_EQ(l.size(), 8u) << r.out;
+    EXPECT_NE(l[1].find("1 load, 0 saves, 0 resets, 0 password changes, 1 restore point (1 not "
+                        "taken); disconnected"),
+              std::string::npos)
+        << l[1];
+    EXPECT_TRUE(std::regex_search(
+        l[3], std::regex("  restore +restore/20260301-100100-39-before-load\\.ovi +ok$")))
+        << l[3];
+    EXPECT_NE(l[6].find("before-reset.ovi"), std::string::npos) << l[6];
+    EXPECT_EQ(l[6].substr(l[6].size() - 8), "given up") << l[6];
 }
 
 }  // namespace

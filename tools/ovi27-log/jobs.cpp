@@ -129,6 +129,11 @@ void Conta(Collegamento& k, const std::vector<std::string>& c)
         ++k.salvataggi;
     } else if (c[ACTION] == "reset") {
         ++k.reset;
+    } else if (c[ACTION] == "restore") {
+        if (c[OUTCOME] == "ok")
+            ++k.punti;
+        else
+            ++k.punti_mancati;
     } else if (c[ACTION] == "password") {
         ++k.password;
     } else if (c[ACTION] == "lost") {
@@ -152,7 +157,14 @@ std::string Riassunto(const Collegamento& c, size_t n)
       << " given up, " << c.tasti << " stopped by a key), " << c.carichi << " load"
       << (c.carichi == 1 ? "" : "s") << ", " << c.salvataggi << " save"
       << (c.salvataggi == 1 ? "" : "s") << ", " << c.reset << " reset" << (c.reset == 1 ? "" : "s")
-      << ", " << c.password << " password change" << (c.password == 1 ? "" : "s") << "; ";
+      << ", " << c.password << " password change" << (c.password == 1 ? "" : "s");
+    // Said only when there were any, so that a log of editions without restore points reads as
+    // it always did.
+    if (c.punti > 0 || c.punti_mancati > 0) {
+        o << ", " << c.punti << " restore point" << (c.punti == 1 ? "" : "s");
+        if (c.punti_mancati > 0) o << " (" << c.punti_mancati << " not taken)";
+    }
+    o << "; ";
     if (c.persi > 0)
         o << c.persi << " line" << (c.persi == 1 ? "" : "s") << " lost from " << c.perso_primo
           << " to " << c.perso_ultimo << " (" << c.perso_perche << "); ";

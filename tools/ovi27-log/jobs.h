@@ -40,6 +40,8 @@ struct Collegamento {
     std::string ora, edizione, porta, unita, codice, fine;
     int scritture = 0, ok = 0, rinunce = 0, tasti = 0, carichi = 0, salvataggi = 0, reset = 0,
         password = 0;
+    // Restore points kept (outcome ok), and those that were not, which stopped their action.
+    int punti = 0, punti_mancati = 0;
     // Lines the program could not write (a full disk): how many, from when to when, and why.
     long persi = 0;
     std::string perso_primo, perso_ultimo, perso_perche;
