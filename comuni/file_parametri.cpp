@@ -80,8 +80,11 @@ uint8_t RiempiFile(uint8_t start_address, uint8_t n_elementi)
 // Parameters the unit has acknowledged during the load under way.
 static int16_t acquisiti;
 
+int16_t CaricamentoAcquisiti(void) { return acquisiti; }
+
 // The load itself, its start in the job log once the file is read; LeggiFile adds its end.
-static uint8_t LeggiFileIntero(uint8_t start_address, uint8_t default_address, uint8_t n_elementi)
+static uint8_t LeggiFileIntero(const char* file, uint8_t start_address, uint8_t default_address,
+                               uint8_t n_elementi)
 {
     uint8_t buffer[257];
     uint8_t esito;
@@ -91,7 +94,7 @@ static uint8_t LeggiFileIntero(uint8_t start_address, uint8_t default_address, u
 
     // The whole file first: nothing goes to the unit from a file that cannot be read to its end
     // or does not hold exactly the block.
-    f = file_open(nome, "rb");
+    f = file_open(file, "rb");
     if (f == nullptr) return 2;
     letti = fread(buffer, 1, (size_t)n_elementi + 2, f);
     if (ferror(f) || letti != (size_t)n_elementi + 1) {
@@ -101,7 +104,7 @@ static uint8_t LeggiFileIntero(uint8_t start_address, uint8_t default_address, u
     fclose(f);
 
     // The log has the load from its start: a load that never ends (a kill) is known.
-    GiornaleCaricamentoInizio(nome);
+    GiornaleCaricamentoInizio(file);
     // In one programming-mode bracket: after a write that fails nothing more of the file and no
     // store is sent, and programming mode is switched off once.
     Programmazione(1);
@@ -121,15 +124,21 @@ static uint8_t LeggiFileIntero(uint8_t start_address, uint8_t default_address, u
     }
 }
 
-uint8_t LeggiFile(uint8_t start_address, uint8_t default_address, uint8_t n_elementi)
+uint8_t CaricaFile(const char* file, uint8_t start_address, uint8_t default_address,
+                   uint8_t n_elementi)
 {
     uint8_t esito;
 
     acquisiti = 0;
     ScrittureNelGiornale(0);
-    esito = LeggiFileIntero(start_address, default_address, n_elementi);
+    esito = LeggiFileIntero(file, start_address, default_address, n_elementi);
     ScrittureNelGiornale(1);
     // A file refused before anything was sent changed nothing in the unit.
-    if (esito != 2) GiornaleCaricamento(nome, acquisiti, esito);
+    if (esito != 2) GiornaleCaricamento(file, acquisiti, esito);
     return esito;
+}
+
+uint8_t LeggiFile(uint8_t start_address, uint8_t default_address, uint8_t n_elementi)
+{
+    return CaricaFile(nome, start_address, default_address, n_elementi);
 }
