@@ -34,11 +34,30 @@ static void PrendiTastoFermata(void)
     if (pressed && !quit_requested() && kbhit()) PrendiTasto();
 }
 
+uint8_t LeggiParametri(uint8_t start_address, uint8_t n_elementi, uint8_t* buffer)
+{
+    uint16_t k;
+
+    for (k = 0; k <= n_elementi; k++) {
+        // A failed read is asked again at the same address, unless the link has given up (its
+        // time-out screen has been shown) or a key stopped it: with a key waiting every read
+        // fails at once, so the reads end there and the key is taken.
+        while (RiceviDatoGenerale(LINK_LEGGI_PAR, 1, (uint8_t)(start_address + k), 0) != 0) {
+            if (pressed || num_timeout > 20) {
+                PrendiTastoFermata();
+                return 1;
+            }
+        }
+        buffer[k] = recived_byte;
+    }
+    return 0;
+}
+
 // The save itself; RiempiFile adds its line to the job log.
 static uint8_t RiempiFileIntero(uint8_t start_address, uint8_t n_elementi)
 {
+    uint8_t buffer[256];
     FILE* f;
-    uint16_t k;
     int esito;
     // A name that is free now is only ever made new: whoever takes it meanwhile keeps it.
     int8_t si_nuovo = (int8_t)(file_exists(nome) == 0);
@@ -47,21 +66,13 @@ static uint8_t RiempiFileIntero(uint8_t start_address, uint8_t n_elementi)
     // them are in, so that a save that does not end leaves the old file as it was, or no file.
     f = file_replace_begin(nome, temporaneo, (int)sizeof temporaneo);
     if (f == nullptr) return 2;
-    for (k = 0; k <= n_elementi; k++) {
-        // A failed read is asked again at the same address, unless the link has given up (its
-        // time-out screen has been shown) or a key stopped it: with a key waiting every read
-        // fails at once, so the save ends there and the key is taken.
-        while (RiceviDatoGenerale(LINK_LEGGI_PAR, 1, (uint8_t)(start_address + k), 0) != 0) {
-            if (pressed || num_timeout > 20) {
-                Scarta(f);
-                PrendiTastoFermata();
-                return 1;
-            }
-        }
-        if (fputc(recived_byte, f) == EOF) {
-            Scarta(f);
-            return 2;
-        }
+    if (LeggiParametri(start_address, n_elementi, buffer) != 0) {
+        Scarta(f);
+        return 1;
+    }
+    if (fwrite(buffer, 1, (size_t)n_elementi + 1, f) != (size_t)n_elementi + 1) {
+        Scarta(f);
+        return 2;
     }
     esito = file_replace_end(f, temporaneo, nome, si_nuovo);
     temporaneo[0] = 0;

@@ -48,6 +48,11 @@ FILE* file_replace_begin(const char* name, char* temp, int size);
 int file_replace_end(FILE* f, const char* temp, const char* name, int only_new);
 // Gives up a file begun with file_replace_begin: f closed (when not null), temp removed.
 void file_replace_abandon(FILE* f, const char* temp);
+// Writes the n bytes of data as the new file `name`, which may be in a folder of the current
+// directory ("restore/x.ovi"): written under a temporary name, synced, then put in place in one
+// step, never over an existing entry. 0 written whole; 1 not written, nothing left behind, with
+// *exists set to 1 when the name was taken and the reason (e.g. "permission denied") in why.
+int file_write_new(const char* name, const void* data, int n, int* exists, char* why, int why_size);
 // Removes the temporary files of the kind above whose program is gone (killed, a power cut):
 // only names of exactly that form, whose process no longer runs and which no program holds.
 void file_remove_stale_temps(void);

@@ -438,6 +438,14 @@ void GiornaleSalvataggio(const char* file, uint8_t esito)
     Fine(&riga, file, -1, EsitoFile(esito, "not written"));
 }
 
+void GiornaleRipristino(const char* file, uint8_t esito)
+{
+    RigaCsv riga;
+
+    Inizio(&riga, "restore");
+    Fine(&riga, file, -1, EsitoFile(esito, "not written"));
+}
+
 void GiornaleReset(uint8_t esito)
 {
     RigaCsv riga;

@@ -33,6 +33,9 @@ void GiornaleScrittura(uint8_t comando, uint8_t indirizzo, uint8_t valore, uint8
 void GiornaleCaricamentoInizio(const char* file);
 void GiornaleCaricamento(const char* file, int16_t acquisiti, uint8_t esito);
 void GiornaleSalvataggio(const char* file, uint8_t esito);
+// A restore point, taken before a load, reset or erase: its file (restore/..., relative to the
+// working folder) and its outcome as a save's (2: the folder or the file could not be written).
+void GiornaleRipristino(const char* file, uint8_t esito);
 void GiornaleReset(uint8_t esito);     // the reset to the standard parameters: ESITO_...
 void GiornalePassword(uint8_t esito);  // a password change: 0 stored, 1 not stored
 void GiornaleCollegamento(void);       // the unit is connected (the session says which)

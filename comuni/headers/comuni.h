@@ -106,6 +106,10 @@ void ContornaTesto(const char* s, int16_t color, int16_t x_justify, int16_t y_ju
 extern char nome[13];           // file to save or load: 1 to 8 characters and the extension
 extern char file_name[13];      // name chosen in the browser
 extern const char* estensione;  // ".ovi"
+// Reads parameters start_address .. start_address + n_elementi into buffer, as a save reads
+// them: a failed read is asked again at the same address until the link gives up (its time-out
+// screen shown) or a key stops it (the key is taken whole). 0 all read; 1 not.
+uint8_t LeggiParametri(uint8_t start_address, uint8_t n_elementi, uint8_t* buffer);
 // Reads parameters start_address .. start_address + n_elementi into the file `nome`, which
 // appears (or is replaced) only once all of them are in. 0 saved; 1 stopped by the time-out screen
 // or by a key (the key is taken whole), nothing written; 2 the file could not be written or may
@@ -125,6 +129,23 @@ uint8_t CaricaFile(const char* file, uint8_t start_address, uint8_t default_addr
 // Parameters the unit has acknowledged so far in the load under way (or the last one): for a
 // progress line.
 int16_t CaricamentoAcquisiti(void);
+
+// Restore points. Before a load, a reset or an erase the unit's 60 parameters (0xA2 to 0xDD) are
+// read as a save reads them and kept, whole, as a new parameter file
+// restore/YYYYMMDD-HHMMSS-<customer code>-before-<azione>.ovi of the working folder (the folder
+// made when missing; "-2", "-3" ... before the extension when that name is taken), with its line
+// in the job log (action "restore", the file's path, outcome "ok", "given up", "stopped by a key"
+// or "not written"). The name goes into file (n characters). Nothing is drawn but what the reads
+// show: the time-out screen of a unit given up. 0 taken, or restore points are off (file empty,
+// nothing read or logged); 1 the unit was given up or a key stopped the reads (the key is taken
+// whole); 2 restore/ or the file could not be written, said once on standard error with the reason
+// and that --no-restore-points goes on without (the unit not read when it is the folder). The
+// caller starts the action only after 0.
+extern int8_t punti_ripristino;  // 1 (the default): restore points are taken; 0: none
+uint8_t PuntoRipristino(const char* azione, char* file, int n);
+// Why the last restore point was not written ("permission denied", "Not a directory" ...), "" when
+// it was.
+const char* PuntoRipristinoPerche(void);
 
 extern char file_buffer[300][13];  // the names found, sorted
 extern int16_t num_file;

@@ -235,6 +235,73 @@ void file_replace_abandon(FILE* f, const char* temp) {
     if (temp && *temp) ::unlink(temp);
 }
 
+namespace {
+
+// The reason a file was not written, in a few words.
+void say_why(char* why, int why_size, int err) {
+    if (!why || why_size <= 0) return;
+    const char* text = err == EACCES || err == EPERM ? "permission denied"
+                       : err == ENOTDIR              ? "not a folder"
+                       : err == ENOENT               ? "no such folder"
+                       : err == ENOSPC               ? "no space left on the disk"
+                       : err == EROFS                ? "read-only file system"
+                       : err == EEXIST               ? "the name is taken"
+                                                     : std::strerror(err);
+    std::snprintf(why, static_cast<size_t>(why_size), "%s", text);
+}
+
+// The folder that holds `name` on the disk, once a new entry is in it.
+void sync_folder_of(const char* name) {
+    std::string folder(name);
+    const size_t slash = folder.rfind('/');
+    folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
+    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+}  // namespace
+
+int file_write_new(const char* name, const void* data, int n, int* exists, char* why,
+                   int why_size) {
+    if (exists) *exists = 0;
+    if (why && why_size > 0) why[0] = '\0';
+    if (!name || !*name || n < 0 || (n > 0 && !data)) {
+        say_why(why, why_size, EINVAL);
+        return 1;
+    }
+    char temp[32];
+    FILE* f = make_temp(temp, sizeof temp);
+    if (!f) {
+        say_why(why, why_size, errno);
+        return 1;
+    }
+    bool ok = std::fwrite(data, 1, static_cast<size_t>(n), f) == static_cast<size_t>(n) &&
+              std::fflush(f) == 0 && ::fsync(::fileno(f)) == 0;
+    int err = ok ? 0 : errno;
+    if (std::fclose(f) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (ok) {
+        if (put_in_place(temp, name, 1)) {
+            sync_folder_of(name);
+            return 0;
+        }
+        err = errno;
+    }
+    ::unlink(temp);
+    struct stat sb;
+    if (err == EEXIST || (ok && ::lstat(name, &sb) == 0)) {
+        if (exists) *exists = 1;
+        err = EEXIST;
+    }
+    say_why(why, why_size, err);
+    return 1;
+}
+
 void file_remove_stale_temps(void) {
     DIR* d = ::opendir(".");
     if (!d) return;
