@@ -34,10 +34,16 @@ static void PrendiTastoFermata(void)
     if (pressed && !quit_requested() && kbhit()) PrendiTasto();
 }
 
+// Parameters read so far by the reads under way (or the last ones).
+static int16_t letti = 0;
+
+int16_t ParametriLetti(void) { return letti; }
+
 uint8_t LeggiParametri(uint8_t start_address, uint8_t n_elementi, uint8_t* buffer)
 {
     uint16_t k;
 
+    letti = 0;
     for (k = 0; k <= n_elementi; k++) {
         // A failed read is asked again at the same address, unless the link has given up (its
         // time-out screen has been shown) or a key stopped it: with a key waiting every read
@@ -49,6 +55,7 @@ uint8_t LeggiParametri(uint8_t start_address, uint8_t n_elementi, uint8_t* buffe
             }
         }
         buffer[k] = recived_byte;
+        letti = (int16_t)(k + 1);
     }
     return 0;
 }

@@ -110,6 +110,8 @@ extern const char* estensione;  // ".ovi"
 // them: a failed read is asked again at the same address until the link gives up (its time-out
 // screen shown) or a key stops it (the key is taken whole). 0 all read; 1 not.
 uint8_t LeggiParametri(uint8_t start_address, uint8_t n_elementi, uint8_t* buffer);
+// Parameters the reads under way (or the last ones) have read so far: for a progress line.
+int16_t ParametriLetti(void);
 // Reads parameters start_address .. start_address + n_elementi into the file `nome`, which
 // appears (or is replaced) only once all of them are in. 0 saved; 1 stopped by the time-out screen
 // or by a key (the key is taken whole), nothing written; 2 the file could not be written or may
