@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # ovi27-unit against ovi27-sim on a pseudo-terminal, as a script or a production line runs it:
-# info, read (the file holds what the unit answered), diff (status 0, then 3), write (the frames
-# of the file management's load, then the unit holds the file), reset, live as CSV and its
-# recording; the progress line on a terminal; and the bad input: a unit that goes silent in the middle of a load and Ctrl+C there
-# (nothing more written, programming mode switched off, one line, the status, the job log's
-# line), a 59-byte file (status 2, nothing sent), a missing port (one line).
+# info, read (the file holds what the unit answered), diff (status 0, then 3), write (a restore
+# point that holds the unit as it was, the frames of the file management's load, then the unit
+# holds the file), reset (its restore point too), live as CSV and its recording; the progress
+# line on a terminal; and the bad input: a unit that goes silent in the middle of a load and
+# Ctrl+C there (nothing more written, programming mode switched off, the restore point kept, one
+# line, the status, the job log's line), a restore/ that cannot be written (nothing sent,
+# --no-restore-points goes on), a 59-byte file (status 2, nothing sent), a missing port.
 # Usage: run_unit.sh <ovi27-unit> <ovi27-sim> <output directory>
 set -u
 . "$(dirname "$0")/../e2e/frames_lib.sh"
@@ -45,6 +47,15 @@ run() {
 }
 sent() {  # the frames sent, one a line, the same frame sent again at once shown once
     grep ' > ' "$frames" | sed 's/^[0-9.]* > //; s/  !.*//' | uniq
+}
+# The only restore point of `restore/` before ACTION equals FILE.
+restore_point_is() {
+    local points=("$work"/restore/*-before-"$1".ovi)
+    [ "${#points[@]}" = 1 ] && [ -f "${points[0]}" ] || { fail "not one restore point before $1"; return; }
+    cmp -s "${points[0]}" "$2" || fail "the restore point before $1 is not the unit as it was"
+    grep -qF "# restore point restore/$(basename "${points[0]}")" "$out/stdout.txt" ||
+        grep -qF "restore point restore/$(basename "${points[0]}") kept" "$out/stderr.txt" ||
+        fail "the restore point is not named"
 }
 set_byte() {  # set_byte FILE OFFSET VALUE
     printf "\\$(printf %03o "$3")" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none
@@ -115,6 +126,7 @@ case="write --yes"
 lines_before=$(wc -l <"$frames")
 run write other.ovi --yes
 expect 0 0
+restore_point_is load "$work/car.ovi"
 [ "$(tail -n +"$((lines_before + 1))" "$frames" | grep ' > ' | sed 's/^[0-9.]* > //' |
     grep -v '^07 ' | grep -v '^0[1249A] ' | uniq)" = "$(load_frames "$work/other.ovi")" ] ||
     fail "the load's frames are not the file management's"
@@ -125,6 +137,7 @@ grep -q ',load,other.ovi,,,59,,,ok$' "$work/ovi27-jobs.csv" || fail "no job-log 
 case=reset
 run reset --yes
 expect 0 0
+restore_point_is reset "$work/other.ovi"
 sent | grep -qx "05 07 00 0C" || fail "no reset frame"
 grep -q ',reset,' "$work/ovi27-jobs.csv" || fail "no job-log line of the reset"
 
@@ -142,10 +155,12 @@ recording=$(ls "$work"/recordings/*.csv 2>/dev/null | tail -n 1)
     fail "the recording does not hold the $rows rows printed"
 
 # --- Bad input -------------------------------------------------------------------------------
-# Silent after 100 answered requests: the connection (8), the 60 reads, programming mode on and
-# about 31 writes (fewer when a busy machine made the link ask again).
+# Silent after 160 answered requests: the connection (8), the 60 reads of the comparison and the
+# 60 of the restore point, programming mode on and about 31 writes (fewer when a busy machine
+# made the link ask again).
 case="unit silent in the load"
-sim_start --silent-after 100
+sim_start --silent-after 160
+rm -rf "$work/restore"
 cp "$work/car.ovi" "$work/third.ovi"
 set_byte "$work/third.ovi" 33 $(((old + 80) % 256))
 run write third.ovi --yes
@@ -158,9 +173,11 @@ written=$(sed -n 's/.*stopped answering after \([0-9]*\) of 59 writes.*/\1/p' "$
 sent | grep -qx "0D 0D" && fail "the store was sent"
 grep -q "TIMEOUT" "$out/stdout.txt" && fail "a time-out screen reached standard output"
 grep -q ",load,third.ovi,,,${written:-x},,,given up\$" "$work/ovi27-jobs.csv" || fail "no job-log line"
+restore_point_is load "$work/car.ovi"
 
 case="Ctrl+C in the load"
 sim_start
+rm -rf "$work/restore"
 "$unit" --port "$port" --dir "$work" write third.ovi --yes </dev/null >"$out/stdout.txt" \
     2>"$out/stderr.txt" &
 pid=$!
@@ -174,6 +191,23 @@ grep -q "stopped by Ctrl+C after [0-9]* of 59 writes" "$out/stderr.txt" || fail 
     fail "programming mode was not switched off after the last write"
 sent | grep -qx "0D 0D" && fail "the store was sent"
 grep -q ',load,third.ovi,,,[0-9]*,,,stopped by a key$' "$work/ovi27-jobs.csv" || fail "no job-log line"
+restore_point_is load "$work/car.ovi"
+
+# A restore/ that is a file: nothing is sent after the reads of the comparison, and the line says
+# why and how to go on; --no-restore-points goes on without.
+case="restore/ not writable"
+sim_start
+rm -rf "$work/restore"
+printf 'not a folder\n' >"$work/restore"
+run write other.ovi --yes
+expect 2 1
+grep -q "restore.*not written.*--no-restore-points" "$out/stderr.txt" || fail "the line does not say why"
+sent | grep -qx "0C 01 0D" && fail "programming mode was switched on"
+case="--no-restore-points"
+run write other.ovi --yes --no-restore-points
+expect 0 0
+sent | grep -qx "0C 00 0C" || fail "the load was not made"
+rm -f "$work/restore"
 
 case="59-byte file"
 sim_start

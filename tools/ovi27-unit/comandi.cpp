@@ -174,31 +174,41 @@ int ComandoWrite(const OpzioniUnita& o)
         }
     }
 
+    // The unit as it is now, kept before anything is written.
+    terminal::watch_keys(true);
+    std::string punto;
+    if (const int stato = PuntoPrima("load", punto); stato != STATO_FATTO) {
+        terminal::watch_keys(false);
+        return Scollega(stato);
+    }
+    const std::string tenuto = punto.empty() ? "" : ", restore point " + punto + " kept";
+
     // The load as the file management makes it: programming mode on, 59 writes (0xA8 left as
     // the unit has it), store, programming mode off; after a failure nothing more of the file,
     // and programming mode switched off once.
-    terminal::watch_keys(true);
-    AvanzamentoCaricamento(true);
+    Avanzamento(FASE_SCRITTURA);
     const uint8_t esito = CaricaFile(o.file.c_str(), (uint8_t)kPrimo, kNonScritto, kBlocco - 1);
-    AvanzamentoCaricamento(false);
+    Avanzamento(FASE_NESSUNA);
     terminal::watch_keys(false);
     const int scritti = CaricamentoAcquisiti();
     switch (esito) {
-    case 0: return Scollega(STATO_FATTO);
+    case 0:
+        if (!punto.empty()) std::printf("# restore point %s\n", punto.c_str());
+        return Scollega(STATO_FATTO);
     case 2:
         Messaggio("%s: cannot be read whole any more: nothing written", o.file.c_str());
         return Scollega(STATO_USO);
     case 3:
         Messaggio(
             "stopped by %s after %d of 59 writes: nothing more written, programming mode "
-            "switched off",
-            Fermata().c_str(), scritti);
+            "switched off%s",
+            Fermata().c_str(), scritti, tenuto.c_str());
         return Scollega(STATO_UNITA);
     default:
         Messaggio(
             "the unit on %s stopped answering after %d of 59 writes: nothing more written, "
-            "programming mode switch-off sent",
-            NomePorta(), scritti);
+            "programming mode switch-off sent%s",
+            NomePorta(), scritti, tenuto.c_str());
         return Scollega(STATO_UNITA);
     }
 }
@@ -215,13 +225,24 @@ int ComandoReset(const OpzioniUnita& o)
             return Scollega(STATO_UNITA);
         }
     }
+    terminal::watch_keys(true);
+    std::string punto;
+    if (const int stato = PuntoPrima("reset", punto); stato != STATO_FATTO) {
+        terminal::watch_keys(false);
+        return Scollega(stato);
+    }
+    const std::string tenuto = punto.empty() ? "" : " (restore point " + punto + " kept)";
     // The main menu's reset: Cfg 7 := 0 (05 07 00 0C), in the job log as a reset.
-    if (Ripristino() != 0) {
+    const uint8_t r = Ripristino();
+    terminal::watch_keys(false);
+    if (r != 0) {
         if (pressed)
-            Messaggio("the reset was stopped by %s", Fermata().c_str());
+            Messaggio("the reset was stopped by %s%s", Fermata().c_str(), tenuto.c_str());
         else
-            Messaggio("the unit on %s did not acknowledge the reset", NomePorta());
+            Messaggio("the unit on %s did not acknowledge the reset%s", NomePorta(),
+                      tenuto.c_str());
         return Scollega(STATO_UNITA);
     }
+    if (!punto.empty()) std::printf("# restore point %s\n", punto.c_str());
     return Scollega(STATO_FATTO);
 }

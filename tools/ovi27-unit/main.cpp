@@ -7,6 +7,7 @@
 
 #include "cli/cli.h"
 #include "cli/edition.h"
+#include "comuni/headers/comuni.h"
 #include "tools/ovi27-unit/ovi27_unit.h"
 
 int main(int argc, char** argv)
@@ -42,15 +43,18 @@ int main(int argc, char** argv)
                    "the unit against FILE in the setup screens' names and units; status 3 when "
                    "they differ");
     diff->add_option("FILE", o.file, "a parameter file")->required();
-    CLI::App* write =
-        cl.command("write",
-                   "shows the comparison with FILE, asks, then loads FILE as the file management "
-                   "does");
+    CLI::App* write = cl.command("write",
+                                 "shows the comparison with FILE, asks, keeps a restore point, "
+                                 "then loads FILE as the file management does");
     write->add_option("FILE", o.file, "the parameter file to load")->required();
     write->add_flag("--yes", o.si, "no question");
     write->add_flag("--dry-run", o.solo_confronto, "stop after the comparison");
-    CLI::App* reset = cl.command("reset", "asks, then resets the unit to its standard parameters");
+    CLI::App* reset = cl.command(
+        "reset", "asks, keeps a restore point, then resets the unit to its standard parameters");
     reset->add_flag("--yes", o.si, "no question");
+    for (CLI::App* c : {write, reset})
+        c->add_flag("--no-restore-points", o.senza_punti,
+                    "no restore point first (restore/...-before-load.ovi, ...-before-reset.ovi)");
     CLI::App* live = cl.command(
         "live", "the live data as lines (or CSV) on standard output, recorded in recordings/");
     live->add_option("--seconds", o.secondi, "stop after N seconds (default: at a key or Ctrl+C)")
@@ -71,6 +75,7 @@ int main(int argc, char** argv)
         fine != cli::kGoOn)
         return fine;
 
+    if (o.senza_punti) punti_ripristino = 0;
     if (cl.chosen == info) return ComandoInfo();
     if (cl.chosen == read) return ComandoRead(o);
     if (cl.chosen == diff) return ComandoDiff(o);

@@ -17,6 +17,7 @@ enum : int {
 struct OpzioniUnita {
     std::string file;
     bool si = false;              // --yes: no question
+    bool senza_punti = false;     // --no-restore-points
     bool solo_confronto = false;  // --dry-run
     bool csv = false;
     double secondi = 0;  // --seconds; 0: until a key or Ctrl+C
@@ -53,12 +54,16 @@ const TipiUnita& Tipi();
 // asked again), with the progress line. 0 read; 1 the unit gave up; 3 a key or a signal stopped it.
 int LeggiBlocco(uint8_t* blocco);
 
-// The progress line on standard error ("writing 12/59"), only when it is a terminal; cleared by
-// FineAvanzamento and by every Messaggio.
-void Avanzamento(const char* cosa, int fatti, int totale);
-void FineAvanzamento();
-// The progress of a load under way, shown from the link's waits.
-void AvanzamentoCaricamento(bool on);
+// The restore point before `azione` ("load", "reset"), its reads with the progress line; its name
+// into `punto`. STATO_FATTO when taken (or turned off); otherwise the status to end with, the line
+// said, nothing written to the unit.
+int PuntoPrima(const char* azione, std::string& punto);
+
+// The progress line on standard error ("reading 12/60", "writing 12/59"), only when it is a
+// terminal, drawn from the link's waits while the system reads or writes the block; cleared when
+// set back to FASE_NESSUNA and by every Messaggio.
+enum Fase { FASE_NESSUNA, FASE_LETTURA, FASE_SCRITTURA };
+void Avanzamento(Fase fase);
 
 // The question on the terminal ("... [y/N] "): true only for y or yes.
 bool Conferma(const char* domanda);

@@ -49,22 +49,13 @@ std::string Porte()
     return s.empty() ? "the serial ports" : s;
 }
 
-void MostraCaricamento() { Avanzamento("writing", CaricamentoAcquisiti(), 59); }
-
 }  // namespace
 
-void Messaggio(const char* formato, ...)
-{
-    FineAvanzamento();
-    va_list ap;
-    va_start(ap, formato);
-    std::fprintf(stderr, "%s: ", kProgramma);
-    std::vfprintf(stderr, formato, ap);
-    std::fputc('\n', stderr);
-    va_end(ap);
-}
+namespace {
 
-void Avanzamento(const char* cosa, int fatti, int totale)
+Fase fase = FASE_NESSUNA;
+
+void Mostra(const char* cosa, int fatti, int totale)
 {
     static int ultimo = -1;
     if (!SuTerminale()) return;
@@ -75,6 +66,13 @@ void Avanzamento(const char* cosa, int fatti, int totale)
     avanzamento_mostrato = true;
 }
 
+// Run by the terminal's kbhit, at every turn of the link's waits.
+void MostraFase()
+{
+    if (fase == FASE_LETTURA) Mostra("reading", ParametriLetti(), (int)parametri::kBlocco);
+    if (fase == FASE_SCRITTURA) Mostra("writing", CaricamentoAcquisiti(), 59);
+}
+
 void FineAvanzamento()
 {
     if (!avanzamento_mostrato) return;
@@ -83,10 +81,27 @@ void FineAvanzamento()
     avanzamento_mostrato = false;
 }
 
-void AvanzamentoCaricamento(bool on)
+}  // namespace
+
+void Avanzamento(Fase f)
 {
-    terminal::while_waiting(on ? MostraCaricamento : nullptr);
-    if (!on) FineAvanzamento();
+    // The last count, which no wait may follow.
+    MostraFase();
+    fase = f;
+    MostraFase();
+    terminal::while_waiting(f == FASE_NESSUNA ? nullptr : MostraFase);
+    if (f == FASE_NESSUNA) FineAvanzamento();
+}
+
+void Messaggio(const char* formato, ...)
+{
+    FineAvanzamento();
+    va_list ap;
+    va_start(ap, formato);
+    std::fprintf(stderr, "%s: ", kProgramma);
+    std::vfprintf(stderr, formato, ap);
+    std::fputc('\n', stderr);
+    va_end(ap);
 }
 
 const TipiUnita& Tipi() { return tipi; }
@@ -103,7 +118,7 @@ std::string Fermata()
 bool Conferma(const char* domanda)
 {
     char risposta[16] = "";
-    FineAvanzamento();
+    Avanzamento(FASE_NESSUNA);
     std::fprintf(stderr, "%s [y/N] ", domanda);
     std::fflush(stderr);
     // A signal ends the read (no answer is no).
@@ -179,7 +194,7 @@ int Collega()
 
 int Scollega(int stato)
 {
-    FineAvanzamento();
+    Avanzamento(FASE_NESSUNA);
     GiornaleScollegamento(Disconnessione() == 0 ? SCOLLEGAMENTO_FATTO : SCOLLEGAMENTO_MUTO);
     SessioneChiusa();
     file_append_sync_due();
@@ -189,20 +204,33 @@ int Scollega(int stato)
 
 int LeggiBlocco(uint8_t* blocco)
 {
-    for (unsigned k = 0; k < parametri::kBlocco; k++) {
-        Avanzamento("reading", (int)k, (int)parametri::kBlocco);
-        // As the save reads: a failed read is asked again at the same address, unless the link
-        // has given up or a key stopped it.
-        while (RiceviDatoGenerale(LINK_LEGGI_PAR, 1, (uint8_t)(parametri::kPrimo + k), 0) != 0) {
-            if (pressed) {
-                if (kbhit()) PrendiTasto();
-                return 3;
-            }
-            if (num_timeout > 20) return 1;
-        }
-        blocco[k] = recived_byte;
+    Avanzamento(FASE_LETTURA);
+    const uint8_t r = LeggiParametri((uint8_t)parametri::kPrimo, parametri::kBlocco - 1, blocco);
+    Avanzamento(FASE_NESSUNA);
+    if (r == 0) return 0;
+    return pressed ? 3 : 1;
+}
+
+int PuntoPrima(const char* azione, std::string& punto)
+{
+    char file[256];
+    Avanzamento(FASE_LETTURA);
+    const uint8_t r = PuntoRipristino(azione, file, (int)sizeof file);
+    Avanzamento(FASE_NESSUNA);
+    punto = file;
+    switch (r) {
+    case 0: return STATO_FATTO;
+    // Said on standard error already, with the reason and --no-restore-points.
+    case 2: return STATO_USO;
+    default:
+        if (pressed)
+            Messaggio("stopped by %s while the restore point was read: nothing written",
+                      Fermata().c_str());
+        else
+            Messaggio(
+                "the unit on %s stopped answering while the restore point was read: "
+                "nothing written",
+                NomePorta());
+        return STATO_UNITA;
     }
-    Avanzamento("reading", (int)parametri::kBlocco, (int)parametri::kBlocco);
-    FineAvanzamento();
-    return 0;
 }
