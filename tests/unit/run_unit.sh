@@ -6,7 +6,8 @@
 # line on a terminal; and the bad input: a unit that goes silent in the middle of a load and
 # Ctrl+C there (nothing more written, programming mode switched off, the restore point kept, one
 # line, the status, the job log's line), a restore/ that cannot be written (nothing sent,
-# --no-restore-points goes on), a 59-byte file (status 2, nothing sent), a missing port.
+# --no-restore-points goes on), a 59-byte file (status 2, nothing sent), a unit that answers
+# another customer code, a missing port.
 # Usage: run_unit.sh <ovi27-unit> <ovi27-sim> <output directory>
 set -u
 . "$(dirname "$0")/../e2e/frames_lib.sh"
@@ -230,6 +231,15 @@ if command -v script >/dev/null; then
 else
     echo "skipped: $case (no script(1))"
 fi
+
+case="unit refused"
+sim_start --wrong-customer-code 100
+run info
+expect 1 1
+grep -q "answered customer code [0-9]*, which this tool does not accept" "$out/stderr.txt" ||
+    fail "the line does not say why"
+[ ! -s "$out/stdout.txt" ] || fail "something was printed"
+sent | grep -q "^0[47] " && fail "the unit was read after it was refused"
 
 case="missing port"
 "$unit" --port "$out/ttyNone" --dir "$work" info </dev/null >"$out/stdout.txt" 2>"$out/stderr.txt"
