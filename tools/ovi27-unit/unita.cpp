@@ -49,10 +49,6 @@ std::string Porte()
     return s.empty() ? "the serial ports" : s;
 }
 
-}  // namespace
-
-namespace {
-
 Fase fase = FASE_NESSUNA;
 
 void Mostra(const char* cosa, int fatti, int totale)
@@ -85,10 +81,10 @@ void FineAvanzamento()
 
 void Avanzamento(Fase f)
 {
-    // The last count, which no wait may follow.
+    // The last count of the phase that ends, which no wait may follow; the new phase's first
+    // count comes with its first wait, once its count has started.
     MostraFase();
     fase = f;
-    MostraFase();
     terminal::while_waiting(f == FASE_NESSUNA ? nullptr : MostraFase);
     if (f == FASE_NESSUNA) FineAvanzamento();
 }
