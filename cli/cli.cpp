@@ -63,7 +63,7 @@ int Program::parse(std::vector<std::string> args, std::FILE* out, std::FILE* err
 
 CLI::App* Program::command(const std::string& command_name, const std::string& description)
 {
-    app.require_subcommand(1, 1);
+    app.require_subcommand(command_needed ? 1 : 0, 1);
     CLI::App* c = app.add_subcommand(command_name, description);
     // CLI11's own help flag, for the help it writes; parse answers --help before CLI11 sees it.
     c->set_help_flag("-h,--help", "Print this help message and exit");
@@ -117,8 +117,13 @@ int Program::parse_commands(std::vector<std::string> args, std::FILE* out, std::
     // command (CLI11 would say that a command is required), or an option that neither the program
     // nor the command before it knows (CLI11 could take a word after it for the option's value).
     CLI::App* c = nullptr;
+    bool value_next = false;  // the word that follows is the value of a program's option
     for (const std::string& a : args) {
         if (a == "--") break;
+        if (value_next) {
+            value_next = false;
+            continue;
+        }
         if (!is_option(a)) {
             if (c) continue;
             c = command_named(a);
@@ -127,7 +132,8 @@ int Program::parse_commands(std::vector<std::string> args, std::FILE* out, std::
         }
         const std::string o = option_name(a);
         if (c && c->get_option_no_throw(o)) continue;
-        if (!app.get_option_no_throw(o)) {
+        const CLI::Option* own = app.get_option_no_throw(o);
+        if (!own) {
             if (!c) return usage_error("unknown option '" + o + "'" + commands_hint, err);
             const std::string& n = c->get_name();
             return usage_error("unknown option '" + o + "' of " + n + " (" + name + " " + n +
@@ -139,6 +145,11 @@ int Program::parse_commands(std::vector<std::string> args, std::FILE* out, std::
             std::fprintf(out, "%s %s\n", name.c_str(), version());
             return 0;
         }
+        // A program's option with a value before the command ("--port DEVICE info"): the value
+        // is no command.
+        if (!c && own->get_expected_min() > 0 && a.find('=') == std::string::npos && a.size() > 2 &&
+            a[1] == '-')
+            value_next = true;
     }
     std::reverse(args.begin(), args.end());  // CLI11 takes them last first
     try {
@@ -148,7 +159,8 @@ int Program::parse_commands(std::vector<std::string> args, std::FILE* out, std::
         std::replace(what.begin(), what.end(), '\n', ' ');
         return usage_error(what + commands_hint, err);
     }
-    chosen = app.get_subcommands().front();
+    const std::vector<CLI::App*> given = app.get_subcommands();
+    chosen = given.empty() ? nullptr : given.front();
     return kGoOn;
 }
 

@@ -23,8 +23,11 @@ constexpr int kGoOn = -1;
 // A program with commands (`ovi27-log summary FILE`) adds each with `command` and the command's
 // options to the CLI::App it returns; help_text is then the line that heads the help CLI11 writes
 // from the descriptions, the program's (its commands) or a command's (its options). The program's
-// own options, given before the command, are flags (--help, --version). Exactly one command is
-// needed; --help after a command gives that command's help, and a usage error ends with where to
+// own options are given before the command (--help, --version, and any the program adds to `app`,
+// "--port DEVICE"). Exactly one command is needed, unless the program sets command_needed to false
+// before it adds its commands (an option that works alone, as --list-ports: `chosen` is then null
+// without a command); --help after a command gives that command's help, and a usage error ends
+// with where to
 // read on: "ovi27-log: unknown command 'x' (ovi27-log --help lists the commands)",
 // "ovi27-log: unknown option '--y' of summary (ovi27-log summary --help lists its options)".
 struct Program {
@@ -35,6 +38,7 @@ struct Program {
     std::string hint;  // printed after a usage error's line, as it stands (its own new-lines)
     bool help = false;
     bool show_version = false;
+    bool command_needed = true;  // set before the first `command`
 
     // Parses the arguments (the program's name left out). Prints the help or the version on
     // `out`, or the usage error on `err`; returns the status to end with, or kGoOn.

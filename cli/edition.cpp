@@ -120,18 +120,22 @@ int ParseEditionOptions(const std::string& program, const std::vector<std::strin
     dir->excludes(workshop);
     const int end = cl.parse(args, out, err);
     if (end != cli::kGoOn) return end;
+    const std::string wrong = CheckEditionOptions(o, dir->count() > 0, env_port);
+    return wrong.empty() ? cli::kGoOn : cl.usage_error(wrong, err);
+}
 
+std::string CheckEditionOptions(EditionOptions& o, bool dir_given, const char* env_port)
+{
     if (o.ports.size() > 2)
-        return cl.usage_error(
-            "--port: given " + std::to_string(o.ports.size()) + " times, at most twice", err);
+        return "--port: given " + std::to_string(o.ports.size()) + " times, at most twice";
     for (const std::string& p : o.ports)
-        if (p.empty()) return cl.usage_error("--port: empty device name", err);
-    if (dir->count() > 0 && o.dir.empty()) return cl.usage_error("--dir: empty folder name", err);
+        if (p.empty()) return "--port: empty device name";
+    if (dir_given && o.dir.empty()) return "--dir: empty folder name";
     if (o.ports.empty() && env_port != nullptr && env_port[0] != '\0') {
         o.ports.push_back(env_port);
         o.ports_from_environment = true;
     }
-    return cli::kGoOn;
+    return "";
 }
 
 int ApplyEditionOptions(const std::string& program, const EditionOptions& o, const char* home,

@@ -27,6 +27,11 @@ constexpr const char* kWorkshopFolder = "OVI27";
 int ParseEditionOptions(const std::string& program, const std::vector<std::string>& args,
                         const char* env_port, EditionOptions& o, std::FILE* out, std::FILE* err);
 
+// The checks of the options once parsed (`dir_given`: --dir was on the line), OVI27_PORT taken in
+// when no --port was given: "" when they hold, else the usage error's text. For a program that
+// reads these options among its own (ovi27-unit).
+std::string CheckEditionOptions(EditionOptions& o, bool dir_given, const char* env_port);
+
 // Carries the options out: lists the ports, checks and chooses the devices searched, makes and
 // enters the working folder (`home` is the home folder, for --workshop). Every refusal is one line
 // on err. Returns the status to end with, or -1 when the edition goes on.

@@ -1,14 +1,14 @@
 # Installation rules and the Debian package (`make package`, CPack's DEB generator). Every install()
 # of the project is here: the three editions, the simulated unit, the parameter-file tool, the
-# tool over the workshop's records (ovi27-log), their manual pages, a desktop entry per edition
-# with the icon, the copyright file and the changelog.
+# tool over the workshop's records (ovi27-log), the unit from a terminal (ovi27-unit), their manual
+# pages, a desktop entry per edition with the icon, the copyright file and the changelog.
 include(GNUInstallDirs)
 
 set(OVI27_PACKAGE_MAINTAINER "OVI27 Maintainers <ovi27@example.org>" CACHE STRING
     "Maintainer of the Debian package, \"Name <address>\" (also the changelog's signature)")
 
 # --- Programs -----------------------------------------------------------------------------------
-install(TARGETS ovi27-en ovi27-it ovi27-fr ovi27-sim ovi27-file ovi27-log
+install(TARGETS ovi27-en ovi27-it ovi27-fr ovi27-sim ovi27-file ovi27-log ovi27-unit
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # --- Manual pages (cmake/manpages.cmake), the editions' links to their shared page with them ---
@@ -71,8 +71,9 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
        "over its serial line, shows its live data and keeps its parameters in"
        "files. English, Italian and French editions (ovi27-en, ovi27-it,"
        "ovi27-fr), the simulated control unit on a pseudo-terminal (ovi27-sim),"
-       "a parameter-file inspector (ovi27-file) and a tool over the job log and"
-       "the live-data recordings the editions keep (ovi27-log).")
+       "a parameter-file inspector (ovi27-file), a tool over the job log and"
+       "the live-data recordings the editions keep (ovi27-log), and the unit"
+       "from a terminal for scripts and production lines (ovi27-unit).")
 set(CPACK_PACKAGE_CONTACT "${OVI27_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)

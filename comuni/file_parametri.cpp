@@ -34,10 +34,16 @@ static void PrendiTastoFermata(void)
     if (pressed && !quit_requested() && kbhit()) PrendiTasto();
 }
 
+// Parameters read so far by the reads under way (or the last ones).
+static int16_t letti = 0;
+
+int16_t ParametriLetti(void) { return letti; }
+
 uint8_t LeggiParametri(uint8_t start_address, uint8_t n_elementi, uint8_t* buffer)
 {
     uint16_t k;
 
+    letti = 0;
     for (k = 0; k <= n_elementi; k++) {
         // A failed read is asked again at the same address, unless the link has given up (its
         // time-out screen has been shown) or a key stopped it: with a key waiting every read
@@ -49,6 +55,7 @@ uint8_t LeggiParametri(uint8_t start_address, uint8_t n_elementi, uint8_t* buffe
             }
         }
         buffer[k] = recived_byte;
+        letti = (int16_t)(k + 1);
     }
     return 0;
 }
@@ -88,10 +95,11 @@ uint8_t RiempiFile(uint8_t start_address, uint8_t n_elementi)
     return esito;
 }
 
-uint8_t FileIntero(uint8_t n_elementi, uint8_t* buffer)
+// The file `file` read whole into buffer: 0 when it holds exactly n_elementi + 1 bytes.
+static uint8_t Blocco(const char* file, uint8_t n_elementi, uint8_t* buffer)
 {
     size_t letti;
-    FILE* f = file_open(nome, "rb");
+    FILE* f = file_open(file, "rb");
 
     if (f == nullptr) return 1;
     letti = fread(buffer, 1, (size_t)n_elementi + 2, f);
@@ -100,11 +108,16 @@ uint8_t FileIntero(uint8_t n_elementi, uint8_t* buffer)
     return letti == (size_t)n_elementi + 1 ? 0 : 1;
 }
 
+uint8_t FileIntero(uint8_t n_elementi, uint8_t* buffer) { return Blocco(nome, n_elementi, buffer); }
+
 // Parameters the unit has acknowledged during the load under way.
 static int16_t acquisiti;
 
+int16_t CaricamentoAcquisiti(void) { return acquisiti; }
+
 // The load itself, its start in the job log once the file is read; LeggiFile adds its end.
-static uint8_t LeggiFileIntero(uint8_t start_address, uint8_t default_address, uint8_t n_elementi)
+static uint8_t LeggiFileIntero(const char* file, uint8_t start_address, uint8_t default_address,
+                               uint8_t n_elementi)
 {
     uint8_t buffer[257];
     uint8_t esito;
@@ -112,10 +125,10 @@ static uint8_t LeggiFileIntero(uint8_t start_address, uint8_t default_address, u
 
     // The whole file first: nothing goes to the unit from a file that cannot be read to its end
     // or does not hold exactly the block.
-    if (FileIntero(n_elementi, buffer) != 0) return 2;
+    if (Blocco(file, n_elementi, buffer) != 0) return 2;
 
     // The log has the load from its start: a load that never ends (a kill) is known.
-    GiornaleCaricamentoInizio(nome);
+    GiornaleCaricamentoInizio(file);
     // In one programming-mode bracket: after a write that fails nothing more of the file and no
     // store is sent, and programming mode is switched off once.
     Programmazione(1);
@@ -135,15 +148,21 @@ static uint8_t LeggiFileIntero(uint8_t start_address, uint8_t default_address, u
     }
 }
 
-uint8_t LeggiFile(uint8_t start_address, uint8_t default_address, uint8_t n_elementi)
+uint8_t CaricaFile(const char* file, uint8_t start_address, uint8_t default_address,
+                   uint8_t n_elementi)
 {
     uint8_t esito;
 
     acquisiti = 0;
     ScrittureNelGiornale(0);
-    esito = LeggiFileIntero(start_address, default_address, n_elementi);
+    esito = LeggiFileIntero(file, start_address, default_address, n_elementi);
     ScrittureNelGiornale(1);
     // A file refused before anything was sent changed nothing in the unit.
-    if (esito != 2) GiornaleCaricamento(nome, acquisiti, esito);
+    if (esito != 2) GiornaleCaricamento(file, acquisiti, esito);
     return esito;
+}
+
+uint8_t LeggiFile(uint8_t start_address, uint8_t default_address, uint8_t n_elementi)
+{
+    return CaricaFile(nome, start_address, default_address, n_elementi);
 }

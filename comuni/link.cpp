@@ -313,15 +313,21 @@ static uint8_t Sonda(void)
     return 1;
 }
 
-uint8_t Ricollegamento(int8_t cliente, uint8_t* codice)
+uint8_t Collegamento(int8_t cliente, uint8_t* codice)
 {
     uint8_t esito;
 
     *codice = 0;
-    if (Sonda()) return COLLEGAMENTO_MUTO;
     esito = Collega(cliente, codice);
     if (esito == COLLEGAMENTO_FATTO) Collegata(*codice);
     return esito;
+}
+
+uint8_t Ricollegamento(int8_t cliente, uint8_t* codice)
+{
+    *codice = 0;
+    if (Sonda()) return COLLEGAMENTO_MUTO;
+    return Collegamento(cliente, codice);
 }
 
 uint8_t Disconnessione(void)
@@ -340,6 +346,32 @@ uint8_t Disconnessione(void)
     } while (!confermata && num_timeout < 20);
     TrattieniTasti(prima);
     return confermata ? 0 : 1;
+}
+
+uint8_t DatiVivi(uint8_t* dati)
+{
+    uint8_t primo, somma, ultimo;
+    int16_t i;
+
+    ScartaRicevuti();
+    TrasmCar(LINK_DATI_VIVI);
+    TrasmCar(LINK_DATI_VIVI);
+    AzzeraCheckSum();
+    if (AspettaCaratteri(2)) {
+        delay(100);
+        return 1;
+    }
+    ReciveCar(&primo);
+    if (primo == LINK_BUSY) return 1;  // busy: asked again at once
+    if (primo != LINK_ACK) {
+        delay(100);
+        return 1;
+    }
+    if (AspettaCaratteri(8)) return 1;
+    for (i = 0; i < 7; i++) ReciveCar(&dati[i]);
+    somma = CheckSum();
+    ReciveCar(&ultimo);
+    return somma == ultimo ? 0 : 1;
 }
 
 int PrendiTasto(void)

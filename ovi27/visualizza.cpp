@@ -4,9 +4,7 @@
 #include <cstdio>
 
 #include "comuni/headers/comuni.h"
-#include "library/seriale.h"
 #include "ovi27/ovi27.h"
-#include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "texts/texts.h"
@@ -295,8 +293,6 @@ int16_t VisualizzazioneParametri(void)
     uint8_t buffer[20] = {0};
     uint8_t buffer_old[20] = {0};
     int8_t flag_dati;
-    uint8_t checksum;
-    uint8_t carattere_ricevuto = 0;
     uint8_t risultato;
     int16_t i;
 
@@ -325,41 +321,21 @@ int16_t VisualizzazioneParametri(void)
             return (int16_t)TimeOutScreen();
         }
         RegistraRichiesta();
-        while (NumCarR() > 0) ReciveCar(&carattere_ricevuto);
-        TrasmCar(LINK_DATI_VIVI);
-        TrasmCar(LINK_DATI_VIVI);
-        AzzeraCheckSum();
-
-        if (AspettaCaratteri(2)) {
-            delay(100);
-        } else {
-            ReciveCar(&carattere_ricevuto);
-            if (carattere_ricevuto == LINK_BUSY) {
-                // busy: ask again at once
-            } else if (carattere_ricevuto != LINK_ACK) {
-                delay(100);
-            } else if (AspettaCaratteri(8) == 0) {
-                for (i = 0; i < N_DATI; i++) ReciveCar(&buffer[i]);
-                checksum = CheckSum();
-                ReciveCar(&carattere_ricevuto);
-                if (checksum == carattere_ricevuto) {
-                    // The unit answers: the time-outs start counting again. The reads below
-                    // leave their own count, so a read that gives up still ends the display.
-                    num_timeout = 0;
-                    for (i = 0; i < N_DATI; i++) {
-                        if (buffer[i] != buffer_old[i] || flag_dati == 0) {
-                            if (i == 6 && flag_dati == 1 && pseudo_default == 0) {
-                                if (LeggiParametro(122) == 0 && (recived_byte & 8))
-                                    pseudo_default = 1;
-                            }
-                            ScriviParametro(i, buffer, flag_dati, buffer_old[i]);
-                        }
+        if (DatiVivi(buffer) == 0) {
+            // The unit answers: the time-outs start counting again. The reads below leave their
+            // own count, so a read that gives up still ends the display.
+            num_timeout = 0;
+            for (i = 0; i < N_DATI; i++) {
+                if (buffer[i] != buffer_old[i] || flag_dati == 0) {
+                    if (i == 6 && flag_dati == 1 && pseudo_default == 0) {
+                        if (LeggiParametro(122) == 0 && (recived_byte & 8)) pseudo_default = 1;
                     }
-                    for (i = 0; i < N_DATI; i++) buffer_old[i] = buffer[i];
-                    flag_dati = 1;
-                    RegistraFotogramma(buffer);
+                    ScriviParametro(i, buffer, flag_dati, buffer_old[i]);
                 }
             }
+            for (i = 0; i < N_DATI; i++) buffer_old[i] = buffer[i];
+            flag_dati = 1;
+            RegistraFotogramma(buffer);
         }
 
         // A wait never reads the key it sees, so `pressed` means a key is still waiting.

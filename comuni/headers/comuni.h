@@ -22,6 +22,12 @@ uint8_t RiceviDatoGenerale(uint8_t comando, int8_t si_address, uint8_t address, 
 uint8_t MandaComandoGenerale(uint8_t comando, int8_t si_dato, uint8_t value, int8_t due_byte,
                              uint8_t byte_alto);
 int MessaggioError(const char* s);
+// One live-data exchange as the live data screen polls: pending bytes discarded, 0B 0B sent, the
+// reply 82, seven data bytes and the checksum awaited. 0 a good frame, its seven bytes in dati; 1
+// none this time (no reply or another first byte, each after a 100 ms pause; busy, a short reply
+// or a bad checksum at once; dati may hold a dropped frame's bytes). A wait that expires counts
+// in num_timeout, and `pressed` tells a key, as in every exchange.
+uint8_t DatiVivi(uint8_t* dati);
 int TimeOutScreen(void);
 // Reads one key whole: an extended key's scan code is taken with its 0, so that a key which ends
 // or dismisses a screen never reaches the screen underneath. Returns the first byte.
@@ -50,6 +56,9 @@ enum : uint8_t {
 };
 int8_t UnitaDaCollegare(void);
 uint8_t Ricollegamento(int8_t cliente, uint8_t* codice);
+// The connect exchange alone (the port search has probed the unit already), with the same
+// results and no screen: for a program that tells a refusal its own way (ovi27-unit).
+uint8_t Collegamento(int8_t cliente, uint8_t* codice);
 // Forgets the unit connected (tests, between runs of the program).
 void LinkDimentica(void);
 
@@ -101,6 +110,8 @@ extern const char* estensione;  // ".ovi"
 // them: a failed read is asked again at the same address until the link gives up (its time-out
 // screen shown) or a key stops it (the key is taken whole). 0 all read; 1 not.
 uint8_t LeggiParametri(uint8_t start_address, uint8_t n_elementi, uint8_t* buffer);
+// Parameters the reads under way (or the last ones) have read so far: for a progress line.
+int16_t ParametriLetti(void);
 // Reads parameters start_address .. start_address + n_elementi into the file `nome`, which
 // appears (or is replaced) only once all of them are in. 0 saved; 1 stopped by the time-out screen
 // or by a key (the key is taken whole), nothing written; 2 the file could not be written or may
@@ -117,6 +128,12 @@ uint8_t FileIntero(uint8_t n_elementi, uint8_t* buffer);
 // read whole or has another length, nothing sent. After a failed exchange nothing more of the
 // file and no store is sent, and programming mode is switched off once.
 uint8_t LeggiFile(uint8_t start_address, uint8_t default_address, uint8_t n_elementi);
+// The same load from the file named `file` (a path), for a program that is given one (ovi27-unit).
+uint8_t CaricaFile(const char* file, uint8_t start_address, uint8_t default_address,
+                   uint8_t n_elementi);
+// Parameters the unit has acknowledged so far in the load under way (or the last one): for a
+// progress line.
+int16_t CaricamentoAcquisiti(void);
 
 // Restore points. Before a load, a reset or an erase the unit's 60 parameters (0xA2 to 0xDD) are
 // read as a save reads them and kept, whole, as a new parameter file

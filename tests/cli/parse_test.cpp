@@ -153,6 +153,7 @@ struct CommandCase {
     std::string dir = "";
     std::string out = "";  // what standard output begins with
     std::string err = "";  // all of standard error
+    std::string in = "";   // the program's own --in, given before the command or after it
 };
 void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
 
@@ -198,6 +199,20 @@ const CommandCase kCommandCases[] = {
      .args = {"add", "--", "--help"},
      .command = "add",
      .file = "--help"},
+    {.name = "program's option with a value before the command",
+     .args = {"--in", "x", "list"},
+     .command = "list",
+     .in = "x"},
+    {.name = "program's option with equals before the command",
+     .args = {"--in=x", "add", "f"},
+     .command = "add",
+     .file = "f",
+     .in = "x"},
+    {.name = "program's option after the command",
+     .args = {"list", "d", "--in", "x"},
+     .command = "list",
+     .dir = "d",
+     .in = "x"},
     {.name = "version",
      .args = {"--version"},
      .status = 0,
@@ -257,19 +272,24 @@ const CommandCase kCommandCases[] = {
      .err = "tool: The following argument was not expected: g" + kCommands},
 };
 
-// The program of two commands, its options kept in its members.
+// The program of two commands, its options kept in its members; its own --in DIR is taken
+// before the command and after it.
 struct TwoCommands {
     cli::Program cl{"tool", "tool: adds and lists things"};
-    std::string file, dir;
+    std::string file, dir, in;
     bool force = false;
     std::optional<int> count;
     TwoCommands()
     {
+        cl.app.add_option("--in", in, "work in DIR");
         CLI::App* add = cl.command("add", "adds FILE");
         add->add_option("FILE", file, "the thing")->required();
         add->add_flag("--force", force, "even when it is there");
         add->add_option("--count", count, "how many");
-        cl.command("list", "lists the things in DIR")->add_option("DIR", dir, "the folder");
+        CLI::App* list = cl.command("list", "lists the things in DIR");
+        list->add_option("DIR", dir, "the folder");
+        add->fallthrough();
+        list->fallthrough();
     }
 };
 
@@ -290,6 +310,7 @@ TEST_P(CommandParse, GoesOnWithTheCommandOrSaysWhatIsWrong)
         EXPECT_EQ(t.force, c.force);
         EXPECT_EQ(t.count, c.count);
         EXPECT_EQ(t.dir, c.dir);
+        EXPECT_EQ(t.in, c.in);
         EXPECT_EQ(said, "");
         EXPECT_EQ(wrong, "");
     } else if (c.status == 0) {
@@ -303,6 +324,24 @@ TEST_P(CommandParse, GoesOnWithTheCommandOrSaysWhatIsWrong)
 
 INSTANTIATE_TEST_SUITE_P(Commands, CommandParse, ::testing::ValuesIn(kCommandCases),
                          [](const auto& info) { return CaseName(info.param.name); });
+
+// A program whose option works alone (as --list-ports) needs no command: it goes on without one,
+// and still takes one.
+TEST(CommandOptional, GoesOnWithoutACommand)
+{
+    cli::Program cl{"tool", "tool: lists ports or adds things"};
+    bool ports = false;
+    cl.command_needed = false;
+    cl.app.add_flag("--ports", ports, "the ports");
+    cl.command("add", "adds things");
+    Capture out, err;
+    ASSERT_EQ(cl.parse({"--ports"}, out.file, err.file), cli::kGoOn) << err.text();
+    EXPECT_TRUE(ports);
+    EXPECT_EQ(cl.chosen, nullptr);
+    ASSERT_EQ(cl.parse({"add"}, out.file, err.file), cli::kGoOn) << err.text();
+    ASSERT_NE(cl.chosen, nullptr);
+    EXPECT_EQ(cl.chosen->get_name(), "add");
+}
 
 // The program's help lists its commands and not their options; a command's help lists its
 // options and not the other commands.

@@ -8,20 +8,10 @@
 # Exit 77 when the X tools are missing.
 set -u
 . "$(dirname "$0")/e2e_lib.sh" "$@"
+. "$(dirname "$0")/frames_lib.sh"
 
 file=$out/car_1.ovi
 rm -f "$out"/*.ovi "$out"/.ovi27-*
-
-file_hex() {  # the bytes of a file as "A2 0B ..."
-    od -An -v -tx1 "$1" | tr -s ' \n' ' ' | tr a-f A-F | sed 's/^ //; s/ $//'
-}
-# The unit's answers to the last read of each parameter address in the log, 0xA2 to 0xDD.
-unit_block() {
-    awk '$2 == ">" && $3 == "07" { a = $4; next }
-         $2 == "<" && $3 == "82" && a != "" { v[a] = $4; a = "" }
-         END { s = ""; for (k = 162; k <= 221; k++) { h = sprintf("%02X", k);
-               s = s (s == "" ? "" : " ") v[h] } print s }' "$frames"
-}
 
 e2e_start
 e2e_keys 3

@@ -26,7 +26,7 @@ echo "--- contents of $(basename "$deb"):"
 dpkg-deb -c "$deb" | awk '{print $6}'
 
 # Exactly the programs, nothing from the tests or the demo.
-expected="ovi27-en ovi27-file ovi27-fr ovi27-it ovi27-log ovi27-sim"
+expected="ovi27-en ovi27-file ovi27-fr ovi27-it ovi27-log ovi27-sim ovi27-unit"
 found=$(cd "$root/usr/bin" && ls | sort | tr '\n' ' ' | sed 's/ $//')
 [ "$found" = "$expected" ] || fail "usr/bin holds '$found', expected '$expected'"
 for p in $expected; do
