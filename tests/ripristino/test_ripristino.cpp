@@ -12,6 +12,7 @@
 #include "tests/file/file_fixture.h"
 #include "tests/giornale/giornale_fixture.h"
 #include "tests/support/frames.h"
+#include "tests/support/posix_only.h"
 #include "texts/texts.h"
 
 namespace {
@@ -50,7 +51,8 @@ std::vector<std::string> Punti()
     std::vector<std::string> v;
     std::error_code ec;
     if (!fs::is_directory("restore", ec)) return v;
-    for (const auto& e : fs::directory_iterator("restore")) v.push_back(e.path().filename());
+    for (const auto& e : fs::directory_iterator("restore"))
+        v.push_back(e.path().filename().string());
     std::sort(v.begin(), v.end());
     return v;
 }
@@ -314,6 +316,9 @@ INSTANTIATE_TEST_SUITE_P(
 // be written, the reset is not sent.
 TEST_F(Ripristino_, ReadOnlyFolderRefusesAndSendsNothing)
 {
+#ifdef _WIN32
+    POSIX_ONLY("a folder that refuses new files");
+#else
     ASSERT_EQ(::mkdir("restore", 0555), 0);
     ASSERT_EQ(::chmod(cartella->Dir().c_str(), 0777), 0);
     std::string detto;
@@ -327,6 +332,7 @@ TEST_F(Ripristino_, ReadOnlyFolderRefusesAndSendsNothing)
     EXPECT_NE(detto.find("permission denied"), std::string::npos) << detto;
     EXPECT_NE(detto.find("--no-restore-points"), std::string::npos) << detto;
     EXPECT_TRUE(scenario::drawn_containing("permission denied"));
+#endif
 }
 
 // With restore points off the unit sees exactly what it sees with them on, less the 60 reads
