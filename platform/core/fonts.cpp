@@ -21,12 +21,32 @@
 #define OVI27_CONSOLE_FONT_DIR "/usr/share/consolefonts"
 #endif
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace core {
 
 namespace {
 
-std::string stroke_dir = OVI27_STROKE_FONT_DIR;
-std::string console_dir = OVI27_CONSOLE_FONT_DIR;
+// Where a font directory is looked for by default. On Windows the fonts are installed beside the
+// program, in fonts\ (the build's own directories stand in where there is none: the tests).
+std::string default_dir(const char* built_in) {
+#ifdef _WIN32
+    char path[MAX_PATH];
+    const DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
+    if (n > 0 && n < sizeof path) {
+        std::string dir(path, n);
+        dir = dir.substr(0, dir.find_last_of("\\/") + 1) + "fonts";
+        if (GetFileAttributesA((dir + "\\rowmant.jhf").c_str()) != INVALID_FILE_ATTRIBUTES)
+            return dir;
+    }
+#endif
+    return built_in;
+}
+
+std::string stroke_dir = default_dir(OVI27_STROKE_FONT_DIR);
+std::string console_dir = default_dir(OVI27_CONSOLE_FONT_DIR);
 bool loaded = false;  // the fonts below match the directories above
 int load_result = 1;
 
@@ -332,8 +352,8 @@ const uint8_t* glyph8x16(uint8_t ch) {
 }
 
 void set_font_directories(const char* stroked, const char* console) {
-    std::string s = stroked && *stroked ? stroked : OVI27_STROKE_FONT_DIR;
-    std::string c = console && *console ? console : OVI27_CONSOLE_FONT_DIR;
+    std::string s = stroked && *stroked ? stroked : default_dir(OVI27_STROKE_FONT_DIR);
+    std::string c = console && *console ? console : default_dir(OVI27_CONSOLE_FONT_DIR);
     if (s != stroke_dir || c != console_dir) loaded = false;
     stroke_dir = s;
     console_dir = c;

@@ -51,7 +51,11 @@ namespace sdlwin {
 std::string screenshot_name(long long t) {
     const time_t tt = static_cast<time_t>(t);
     tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &tt);
+#else
     localtime_r(&tt, &local);
+#endif
     char name[40];
     std::strftime(name, sizeof name, "ovi27-%Y%m%d-%H%M%S.png", &local);
     return name;

@@ -4,7 +4,13 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#ifdef _WIN32
+#include <io.h>
+#define STDERR_FILENO 2
+#define O_CLOEXEC 0
+#else
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <cstdio>
@@ -43,7 +49,11 @@ public:
     QuietStandardError() {
         std::fflush(stderr);
         saved_ = dup(STDERR_FILENO);
+#ifdef _WIN32
+        const int null = open("NUL", O_WRONLY);
+#else
         const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+#endif
         if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
         if (null >= 0) close(null);
     }

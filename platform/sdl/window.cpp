@@ -2,9 +2,14 @@
 // the keyboard FIFO fed from its events, and the terminal fallback when no window can be opened.
 #include <SDL.h>
 
+#ifdef _WIN32
+#include <io.h>
+#define STDIN_FILENO 0
+#else
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -95,6 +100,9 @@ bool g_sdl_video = false;  // the video subsystem is up (guarded by sdl_lock)
 // A signal cannot wake SDL_WaitEventTimeout by itself: this thread waits for the byte the signal
 // handler writes and pushes an event, so that the program's wait ends and it exits at once.
 void start_signal_watcher() {
+#ifdef _WIN32
+    // No signals there: a console's Ctrl+C pushes its event itself (win32/lifecycle.cpp).
+#else
     static bool started = false;
     const int fd = sdlwin::signal_fd();
     if (started || fd < 0) return;
@@ -112,6 +120,7 @@ void start_signal_watcher() {
         SDL_PushEvent(&e);
     }).detach();
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
+#endif
 }
 
 void close_window() {
@@ -347,8 +356,12 @@ bool events_may_wait(uint64_t now_us, bool deferred) {
         now_us - g_last_pump_us >= (deferred ? kLateUs : kFrameUs))
         return true;
     if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
+#ifdef _WIN32
+    return false;  // not reached there: no display descriptor (g_display_fd < 0)
+#else
     pollfd p{g_display_fd, POLLIN, 0};
     return poll(&p, 1, 0) != 0;
+#endif
 }
 
 }  // namespace
