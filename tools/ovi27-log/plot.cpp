@@ -21,6 +21,9 @@ extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libfontconfig.so\nleak:libltdl.so\n";
 }
+// ... and said nowhere: a run that kept them would otherwise end with a table of them on standard
+// error, which is the tool's own channel for what it has to say.
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 
 namespace {
 
