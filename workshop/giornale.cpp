@@ -335,7 +335,8 @@ void GiornaleCaricamentoInizio(const char* file)
 }
 
 // One record of the log read from f: at most `max` fields of at most 255 characters each (longer
-// ones cut), into campi, their number in *n. 0 at the end of the file.
+// ones cut), into campi, their number in *n; a record ends with LF or CR LF. 0 at the end of the
+// file.
 static int LeggiRecord(FILE* f, char (*campi)[256], int max, int* n)
 {
     int c, virgolette = 0, k = 0;
@@ -367,6 +368,12 @@ static int LeggiRecord(FILE* f, char (*campi)[256], int max, int* n)
             continue;
         } else if (c == '\n') {
             break;
+        } else if (c == '\r') {
+            // A line ended with CR LF (a log saved back by a spreadsheet on Windows).
+            c = getc(f);
+            if (c == '\n' || c == EOF) break;
+            ungetc(c, f);
+            c = '\r';
         }
         if (k < 255) {
             campi[*n][k++] = (char)c;

@@ -190,6 +190,10 @@ FILE* replace_begin(const char* name, char* temp, int size, int fault) {
     temp[0] = '\0';
     // The temporary file is made in the current directory: the rename must stay within it.
     if (!name || !*name || std::strchr(name, '/') || fault == TEXT_FAULT_CREATE) return nullptr;
+#ifdef _WIN32
+    // There a backslash or a drive's colon leads out of the directory as well.
+    if (std::strchr(name, '\\') || std::strchr(name, ':')) return nullptr;
+#endif
     if (!may_replace(name)) return nullptr;
     return make_temp(temp, size);
 }

@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include <timeapi.h>
+
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -71,9 +73,20 @@ BOOL WINAPI on_console_event(DWORD event) {
 
 }  // namespace
 
+namespace {
+void end_timer_period() { timeEndPeriod(1); }
+}  // namespace
+
 void platform_init(void (*quit_hook)(void)) {
     g_hook = quit_hook;
     SDL_SetMainReady();  // main() is the program's own, not SDL's
+    // The link's pauses and the line's pacing wait for a millisecond at a time; Windows' timer
+    // otherwise ticks every 15.6 ms. Raised while the program runs, as its waits need it.
+    static bool raised = false;
+    if (!raised && timeBeginPeriod(1) == TIMERR_NOERROR) {
+        raised = true;
+        std::atexit(end_timer_period);
+    }
     SetConsoleCtrlHandler(on_console_event, TRUE);
 }
 
