@@ -196,12 +196,13 @@ static void TestoRiga(const Regolazione* r, const uint8_t* copia, uint8_t accens
 // is no option of the setting. `unita` says whether b is the unit's byte or the screen's copy.
 static void TestoOpzione(uint8_t settaggio, uint8_t b, int8_t unita, char* s, int n)
 {
-    const char* t = OpzioneInglese(settaggio, OpzioneVettura(settaggio, b, unita));
+    uint8_t opzione = OpzioneVettura(settaggio, b, unita);
+    const char* t = OpzioneInglese(settaggio, opzione);
 
     if (t)
         snprintf(s, (size_t)n, "%s", t);
     else
-        snprintf(s, (size_t)n, "%u", (unsigned)OpzioneVettura(settaggio, b, unita));
+        snprintf(s, (size_t)n, "%u", (unsigned)opzione);
 }
 
 // The byte at `indirizzo` (read by command `lettura`) as a screen other than the edit's shows it:

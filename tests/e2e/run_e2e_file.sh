@@ -37,13 +37,6 @@ new=$(( (old + 17) % 256 ))
 printf "\\$(printf %03o "$new")" | dd of="$file" bs=1 seek=10 conv=notrunc status=none
 bytes=($(file_hex "$file"))
 [ "${bytes[10]}" = "$(printf %02X "$new")" ] || fail "byte 10 not changed"
-load=("0C 01 0D")
-for k in $(seq 0 59); do
-    [ "$k" = 6 ] && continue
-    a=$((0xA2 + k)); b=$((16#${bytes[$k]}))
-    load+=("$(printf "08 %02X %02X %02X" "$a" "$b" $(( (8 + a + b) % 256 )))")
-done
-load+=("0D 0D" "0C 00 0C")
 lines_before=$(wc -l < "$frames")
 e2e_keys 2
 sleep 0.5
@@ -51,7 +44,7 @@ screenshot browser.png
 e2e_keys Return
 wait_for_frame "> 0C 00 0C"
 sent=$(sent_frames_since "$lines_before")
-[ "$sent" = "$(printf '%s\n' "${load[@]}")" ] || fail "load frames differ from: $(printf '%s|' "${load[@]}")"
+[ "$sent" = "$(load_frames "$file")" ] || fail "load frames differ from: $(load_frames "$file" | tr '\n' '|')"
 
 # Erase it through the browser: Del, then 'y'.
 sleep 0.3

@@ -10,25 +10,9 @@
 set -u
 restore_points=on
 . "$(dirname "$0")/e2e_lib.sh" "$@"
+. "$(dirname "$0")/frames_lib.sh"
 
 rm -rf "$out/restore" "$out"/*.ovi "$out"/ovi27-jobs.csv
-
-file_hex() {  # the bytes of a file as "A2 0B ..."
-    od -An -v -tx1 "$1" | tr -s ' \n' ' ' | tr a-f A-F | sed 's/^ //; s/ $//'
-}
-# The unit's answers to the last read of each parameter address in the log, 0xA2 to 0xDD.
-unit_block() {
-    awk '$2 == ">" && $3 == "07" { a = $4; next }
-         $2 == "<" && $3 == "82" && a != "" { v[a] = $4; a = "" }
-         END { s = ""; for (k = 162; k <= 221; k++) { h = sprintf("%02X", k);
-               s = s (s == "" ? "" : " ") v[h] } print s }' "$frames"
-}
-block_reads() {  # the 60 read requests of the parameter block, one a line
-    for k in $(seq 0 59); do
-        a=$((0xA2 + k))
-        printf "07 %02X %02X\n" "$a" $(( (7 + a) % 256 ))
-    done
-}
 
 e2e_start
 
@@ -49,13 +33,6 @@ screenshot after_reset.png
 # The point copied into the working folder and loaded: first its own restore point, then the load.
 cp "${points[0]}" "$out/back.ovi"
 bytes=($(file_hex "$out/back.ovi"))
-load=("0C 01 0D")
-for k in $(seq 0 59); do
-    [ "$k" = 6 ] && continue
-    a=$((0xA2 + k)); b=$((16#${bytes[$k]}))
-    load+=("$(printf "08 %02X %02X %02X" "$a" "$b" $(( (8 + a + b) % 256 )))")
-done
-load+=("0D 0D" "0C 00 0C")
 lines_before=$(wc -l < "$frames")
 e2e_keys 3
 sleep 0.5
@@ -65,7 +42,7 @@ screenshot browser.png
 e2e_keys Return
 wait_for_frame "> 0C 00 0C"
 sent=$(sent_frames_since "$lines_before")
-[ "$sent" = "$(block_reads; printf '%s\n' "${load[@]}")" ] ||
+[ "$sent" = "$(block_reads; load_frames "$out/back.ovi")" ] ||
     fail "load frames: $(echo "$sent" | tr '\n' '|')"
 [ -f "$(echo "$out"/restore/*-39-before-load.ovi)" ] || fail "no restore point before the load"
 [ "$(file_hex "$out"/restore/*-39-before-load.ovi)" = "$(unit_block)" ] ||

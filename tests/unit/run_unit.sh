@@ -61,18 +61,6 @@ restore_point_is() {
 set_byte() {  # set_byte FILE OFFSET VALUE
     printf "\\$(printf %03o "$3")" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none
 }
-# The frames of the load of a file: programming mode on, 59 writes (0xA8 skipped), store, off.
-load_frames() {
-    local bytes=($(file_hex "$1")) k a b
-    echo "0C 01 0D"
-    for k in $(seq 0 59); do
-        [ "$k" = 6 ] && continue
-        a=$((0xA2 + k)); b=$((16#${bytes[$k]}))
-        printf "08 %02X %02X %02X\n" "$a" "$b" $(((8 + a + b) % 256))
-    done
-    echo "0D 0D"
-    echo "0C 00 0C"
-}
 expect() {  # expect STATUS STDERR_LINES: the status and how many lines standard error has
     [ "$status" = "$1" ] || fail "status $status, expected $1"
     local n
