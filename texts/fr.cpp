@@ -91,7 +91,7 @@ const char txt_cancella_impossibile[] = "\202ffacement du file impossible";
 
 // Restore points.
 const char txt_punto_lettura[] = "point de restauration: lecture de la centrale ...";
-const char txt_punto_negato[] = "point de restauration non ecrit, centrale inchangee";
+const char txt_punto_negato[] = "point de restauration non \202crit, centrale inchang\202e";
 const char txt_punto_senza[] = "lancer avec --no-restore-points pour continuer sans";
 
 // Regulation screens.
